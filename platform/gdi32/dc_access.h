@@ -1,0 +1,18 @@
+// What the window manager (user32) needs from GDI: device contexts that draw
+// into the screen at a window's client origin, clipped to its visible area.
+#pragma once
+#include <windows.h>
+
+namespace w32::gdi {
+
+// A DC on the screen with its origin at (origin_x, origin_y) in screen
+// coordinates and drawing clipped to clip (screen coordinates).
+HDC create_screen_dc(int origin_x, int origin_y, const RECT& clip);
+
+// Moves an existing screen DC (a window moved or was resized).
+void set_screen_dc_geometry(HDC dc, int origin_x, int origin_y, const RECT& clip);
+
+// Puts a DC's attributes back to the defaults (for DCs that are not owned).
+void reset_dc_state(HDC dc);
+
+}  // namespace w32::gdi

@@ -1,0 +1,4 @@
+// Placeholder until this part of the run is written.
+#include "runner.h"
+
+void ReadCommandWords(char*) {}
