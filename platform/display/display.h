@@ -34,6 +34,9 @@ void damage(int left, int top, int right, int bottom);
 // and the screen changed since the last one.
 void queue_looked_at();
 
+// The title of the top-level window, shown as the X window's title.
+void set_title(const char* title);
+
 // True when the X11 presenter shows the display.
 bool presenting_on_x11();
 

@@ -15,4 +15,8 @@ void set_screen_dc_geometry(HDC dc, int origin_x, int origin_y, const RECT& clip
 // Puts a DC's attributes back to the defaults (for DCs that are not owned).
 void reset_dc_state(HDC dc);
 
+// A bitmap of the given bits per pixel (8, 16, 24, 32), whatever the
+// display's format: lets tests draw in every format in one process.
+HBITMAP create_bitmap_with_bits(int width, int height, int bits);
+
 }  // namespace w32::gdi
