@@ -1,1 +1,386 @@
+// The results log VideoLog.txt: the lines both programs write and the rules
+// by which its entries are read back.
 #include "resultlog.h"
+#include <stdlib.h>
+#include <string.h>
+
+const char* const LogMarker = "      Windows 9X/NT/2K/XP Video";
+const char* const LogVersion = "Version 3.2";
+const char* const CreditText = "Tarnel times eight GDI drawing tests at the current screen setting";
+const char* const HeaderStars =
+    "\n    ***************************************************************************\n\n";
+const char* const GroupHeading =
+    "               .......... Millions of Pixels Per Second ........... ..Frames/Second..\n";
+const char* const ColumnHeading =
+    "  Resolution   BitBlt1  Ellipse Rectfill SetPixel DrawLine  BitBlt2 Lines10K Ellips1K\n\n";
+const char* const EscapeLines = "\n ESCAPE Pressed\n\n";
+
+int FormatTimeStamp(char* out, size_t capacity, const SYSTEMTIME* time)
+{
+    int length = snprintf(out, capacity, "%d/%d/%d %d:%d:%d \n", time->wDay, time->wMonth,
+                          time->wYear, time->wHour, time->wMinute, time->wSecond);
+    if (length < 0)
+        length = 0;
+    return (size_t)length < capacity ? length : (int)capacity - 1;
+}
+
+// --------------------------------------------------------------- writers
+
+void WriteLogText(FILE* log, const char* text)
+{
+#ifdef _WIN32
+    // The text stream turns each '\n' into CR LF.
+    fputs(text, log);
+#else
+    // No translation here: make the CR LF ourselves.
+    for (;;) {
+        const char* end = strchr(text, '\n');
+        if (!end) {
+            fputs(text, log);
+            return;
+        }
+        fwrite(text, 1, (size_t)(end - text), log);
+        fputs("\r\n", log);
+        text = end + 1;
+    }
+#endif
+}
+
+void WriteHeaderBlock(FILE* log, const char* timeStamp)
+{
+    WriteLogText(log, HeaderStars);
+    // "      Windows 9X/NT/2K/XP Video Test %s, %s\n"
+    WriteLogText(log, LogMarker);
+    WriteLogText(log, " Test ");
+    WriteLogText(log, LogVersion);
+    WriteLogText(log, ", ");
+    WriteLogText(log, timeStamp);
+    WriteLogText(log, "\n");
+    char credit[CreditIndent + 1];
+    memset(credit, ' ', CreditIndent);
+    credit[CreditIndent] = 0;
+    WriteLogText(log, credit);
+    WriteLogText(log, CreditText);
+    WriteLogText(log, "\n\n");
+    WriteLogText(log, GroupHeading);
+    WriteLogText(log, ColumnHeading);
+}
+
+int FormatResultLine(char* out, size_t capacity, int width, int height, int bits,
+                     const double figures[8])
+{
+    int length = snprintf(out, capacity,
+                          "%5d %4d %2d %8.2f %8.3f %8.2f %8.3f %8.2f %8.2f %8.2f %8.2f\n", width,
+                          height, bits, figures[0], figures[1], figures[2], figures[3],
+                          figures[4], figures[5], figures[6], figures[7]);
+    if (length < 0)
+        length = 0;
+    return (size_t)length < capacity ? length : (int)capacity - 1;
+}
+
+void WriteResultLine(FILE* log, int width, int height, int bits, const double figures[8])
+{
+    char line[ResultLineCapacity];
+    FormatResultLine(line, sizeof line, width, height, bits, figures);
+    WriteLogText(log, line);
+}
+
+void WritePixelCheckLine(FILE* log, unsigned int pixelCheck)
+{
+    char line[80];
+    snprintf(line, sizeof line, "               ERROR 0X%8.8X GetPixel SetPixel was 0X00000000\n",
+             pixelCheck);
+    WriteLogText(log, line);
+}
+
+void WriteEscapeLines(FILE* log)
+{
+    WriteLogText(log, EscapeLines);
+}
+
+void WriteFooterLines(FILE* log, const char* osText, const char* cpuText, const char* memoryText,
+                 int testSeconds, const char* timeStamp)
+{
+    // "\n %s\n", " %s\n", " %s\n", "\n  Run Time Each Test %d seconds, end at %s \n"
+    WriteLogText(log, "\n ");
+    WriteLogText(log, osText);
+    WriteLogText(log, "\n ");
+    WriteLogText(log, cpuText);
+    WriteLogText(log, "\n ");
+    WriteLogText(log, memoryText);
+    char runTime[64];
+    snprintf(runTime, sizeof runTime, "\n\n  Run Time Each Test %d seconds, end at ", testSeconds);
+    WriteLogText(log, runTime);
+    WriteLogText(log, timeStamp);
+    WriteLogText(log, " \n");
+}
+
+void WriteCommandsLine(FILE* log, const char* commandsLine)
+{
+    if (strlen(commandsLine) < 2)
+        return;
+    WriteLogText(log, " ");
+    WriteLogText(log, commandsLine);
+    WriteLogText(log, "\n\n");
+}
+
+void WriteAdapterLine(FILE* log, const char* piece)
+{
+    // " %s\n" with the piece's own line end removed.
+    size_t length = strlen(piece);
+    if (length > 0 && piece[length - 1] == '\n')
+        --length;
+    WriteLogText(log, " ");
+    char chunk[128];
+    while (length > 0) {
+        size_t n = length < sizeof chunk - 1 ? length : sizeof chunk - 1;
+        memcpy(chunk, piece, n);
+        chunk[n] = 0;
+        WriteLogText(log, chunk);
+        piece += n;
+        length -= n;
+    }
+    WriteLogText(log, "\n");
+}
+
+// --------------------------------------------------------------- reading
+
+char* LoadLogText(const char* path, size_t* length)
+{
+    FILE* file = fopen(path, "r");
+    if (!file)
+        return NULL;
+    size_t capacity = 4096, used = 0;
+    char* text = (char*)malloc(capacity + 1);
+    for (;;) {
+        if (!text) {
+            fclose(file);
+            return NULL;
+        }
+        size_t got = fread(text + used, 1, capacity - used, file);
+        used += got;
+        if (used < capacity)
+            break;
+        capacity *= 2;
+        char* grown = (char*)realloc(text, capacity + 1);
+        if (!grown)
+            free(text);
+        text = grown;
+    }
+    fclose(file);
+#ifndef _WIN32
+    // Read as a text stream on Windows reads: CR LF is one line end, and a
+    // Ctrl-Z ends the text.
+    size_t out = 0;
+    for (size_t in = 0; in < used; ++in) {
+        char c = text[in];
+        if (c == 0x1A)
+            break;
+        if (c == '\r' && in + 1 < used && text[in + 1] == '\n')
+            continue;
+        text[out++] = c;
+    }
+    used = out;
+#endif
+    text[used] = 0;
+    *length = used;
+    return text;
+}
+
+void StartPieces(TextPieces* pieces, const char* text, size_t length)
+{
+    pieces->text = text;
+    pieces->length = length;
+    pieces->offset = 0;
+}
+
+int NextPiece(TextPieces* pieces, char* piece, int capacity)
+{
+    if (pieces->offset >= pieces->length || capacity < 2) {
+        if (capacity > 0)
+            piece[0] = 0;
+        return 0;
+    }
+    const char* start = pieces->text + pieces->offset;
+    size_t left = pieces->length - pieces->offset;
+    size_t most = (size_t)capacity - 1 < left ? (size_t)capacity - 1 : left;
+    const char* end = (const char*)memchr(start, '\n', most);
+    size_t n = end ? (size_t)(end - start) + 1 : most;
+    memcpy(piece, start, n);
+    piece[n] = 0;
+    pieces->offset += n;
+    return 1;
+}
+
+static char FoldCase(char c)
+{
+    return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+}
+
+// Compares the start of text with word over the word's length, ASCII letters
+// in any case.
+static bool BeginsWith(const char* text, const char* word)
+{
+    for (; *word; ++text, ++word)
+        if (FoldCase(*text) != FoldCase(*word))
+            return false;
+    return true;
+}
+
+bool IsMarkerLine(const char* piece)
+{
+    return BeginsWith(piece, LogMarker);
+}
+
+bool IsResultRow(const char* piece)
+{
+    return strlen(piece) >= RowMinimum;
+}
+
+// The digits (with one optional point for a fraction) after blanks and a
+// sign, copied so the field is read from its own characters alone.
+static int FieldNumber(const char* field, int width, bool fraction, char* number)
+{
+    int i = 0, n = 0;
+    while (i < width && field[i] == ' ')
+        ++i;
+    if (i < width && (field[i] == '+' || field[i] == '-'))
+        number[n++] = field[i++];
+    int digits = 0;
+    while (i < width && field[i] >= '0' && field[i] <= '9') {
+        number[n++] = field[i++];
+        ++digits;
+    }
+    if (fraction && i < width && field[i] == '.') {
+        number[n++] = field[i++];
+        while (i < width && field[i] >= '0' && field[i] <= '9') {
+            number[n++] = field[i++];
+            ++digits;
+        }
+    }
+    number[n] = 0;
+    return digits;
+}
+
+void ReadResultRow(const char* piece, ResultRow* row)
+{
+    static const int starts[11] = {0, 5, 10, 13, 22, 31, 40, 49, 58, 67, 76};
+    static const int widths[11] = {5, 5, 3, 9, 9, 9, 9, 9, 9, 9, 9};
+    size_t length = strlen(piece);
+    char number[16];
+    for (int f = 0; f < 11; ++f) {
+        char field[10] = {0};
+        for (int i = 0; i < widths[f]; ++i) {
+            size_t at = (size_t)(starts[f] + i);
+            field[i] = at < length ? piece[at] : 0;
+        }
+        bool fraction = f >= 3;
+        bool any = FieldNumber(field, widths[f], fraction, number) > 0;
+        if (!fraction) {
+            int value = any ? atoi(number) : 0;
+            if (f == 0)
+                row->width = value;
+            else if (f == 1)
+                row->height = value;
+            else
+                row->bits = value;
+        } else {
+            row->figures[f - 3] = any ? strtod(number, NULL) : 0.0;
+        }
+    }
+}
+
+int CountLogEntries(const char* text, size_t length)
+{
+    TextPieces pieces;
+    StartPieces(&pieces, text, length);
+    char piece[PieceCapacity];
+    int count = 0;
+    while (NextPiece(&pieces, piece, sizeof piece))
+        if (IsMarkerLine(piece))
+            ++count;
+    return count;
+}
+
+size_t FindLogEntry(const char* text, size_t length, int number)
+{
+    TextPieces pieces;
+    StartPieces(&pieces, text, length);
+    char piece[PieceCapacity];
+    int count = 0;
+    for (;;) {
+        size_t start = pieces.offset;
+        if (!NextPiece(&pieces, piece, sizeof piece))
+            return length;
+        if (IsMarkerLine(piece) && ++count == number)
+            return start;
+    }
+}
+
+// Copies a piece without its line end, cut to the entry text's capacity.
+static void TakeLine(char* out, const char* piece)
+{
+    size_t n = strcspn(piece, "\n");
+    if (n > EntryTextCapacity - 1)
+        n = EntryTextCapacity - 1;
+    memcpy(out, piece, n);
+    out[n] = 0;
+}
+
+static void TakeEndTime(char* out, const char* piece)
+{
+    const char* comma = strrchr(piece, ',');
+    size_t length = strcspn(piece, "\n");
+    size_t from = 0;
+    if (comma)
+        from = (size_t)(comma - piece) + 9;
+    if (from > length)
+        from = length;
+    size_t n = length - from;
+    if (n > EntryTextCapacity - 2)
+        n = EntryTextCapacity - 2;
+    out[0] = ' ';
+    memcpy(out + 1, piece + from, n);
+    out[n + 1] = 0;
+}
+
+void ReadLogEntry(const char* text, size_t length, int number, LogEntry* entry)
+{
+    memset(entry, 0, sizeof *entry);
+    strcpy(entry->os, "  OS?");
+    strcpy(entry->cpu, "  CPU?");
+    strcpy(entry->memory, "  Memory?");
+    strcpy(entry->endTime, "  end time?");
+    if (number <= 0)
+        return;
+    size_t start = FindLogEntry(text, length, number);
+    if (start >= length)
+        return;
+    TextPieces pieces;
+    StartPieces(&pieces, text, length);
+    pieces.offset = start;
+    char piece[PieceCapacity];
+    NextPiece(&pieces, piece, sizeof piece);  // the marker line
+    for (int i = 0; i < 6; ++i)
+        NextPiece(&pieces, piece, sizeof piece);
+
+    // Rows run to the first shorter piece, which is used up.
+    while (NextPiece(&pieces, piece, sizeof piece) && IsResultRow(piece)) {
+        if (entry->rowCount < MaxEntryRows)
+            ReadResultRow(piece, &entry->rows[entry->rowCount++]);
+    }
+
+    // The system lines stand at fixed places after the line that ended the rows.
+    for (int place = 1; place <= 5 && NextPiece(&pieces, piece, sizeof piece); ++place) {
+        if (strlen(piece) <= 1)
+            continue;
+        if (place == 1 && BeginsWith(piece, "  Win"))
+            TakeLine(entry->os, piece);
+        else if (place == 2 && BeginsWith(piece, "  CPU"))
+            TakeLine(entry->cpu, piece);
+        else if (place == 3 && BeginsWith(piece, "  Mem"))
+            TakeLine(entry->memory, piece);
+        else if (place == 5 && BeginsWith(piece, "  Run"))
+            TakeEndTime(entry->endTime, piece);
+    }
+}

@@ -66,6 +66,16 @@ void SetUpLayout();
 // Reads RectClient, makes and realises TestPalette, draws the test picture,
 // makes PictureDC/BandDC and clears ResultSet and PassTotal.
 void SetUpPicture(HWND window, HDC dc);
+// The 256 entries of TestPalette: a 8 x 8 x 4 colour cube under the sixteen
+// standard colours, all PC_RESERVED.
+void FillTestPaletteEntries(PALETTEENTRY entries[256]);
+// Copies RectTopRight of the window into SnapshotDC (test 4, on completion).
+void TakeSnapshot(HDC dc);
+// A new brush of palette index `index`, one Rectangle over `area` with the
+// pen in force, then the previous brush back and the new one deleted.
+void FillArea(HDC dc, int index, const RECT& area);
+// ExtTextOutA at (x, y), ETO_CLIPPED to RectClient, `count` characters.
+void DrawClippedText(HDC dc, int x, int y, const char* text, int count);
 
 // ------------------------------------------------------------ progress screen
 extern int GridX[10];
@@ -85,10 +95,32 @@ bool EscapeRequested();
 void SetBatchCounts();
 void BatchCheck(HDC dc);
 
+// One pixel-rate test (1 to 6) as the timed skeleton runs it.
+struct PixelRateTest {
+    int number;                          // 1..6: index of BatchCount, PassTotal, ResultSet
+    const char* name;                    // formatted into TestLabel when the test starts
+    void (*prepare)(HDC dc);             // before the number text: clears, objects, credits
+    void (*segmentStart)(HDC dc);        // at every segment start, before the label; or null
+    const RECT* labelArea;               // label at (left - 12, bottom + 15) when below,
+    bool labelBelow;                     //   else at (left - 12, top - 30)
+    int labelCount;                      // characters of the label drawn
+    void (*pass)(HDC dc, int passInBatch);
+    double (*rate)();                    // the figure, from PassTotal and TestElapsed
+    const char* resultFormat;            // "%f"-style text of the figure; null: none
+    void (*finish)(HDC dc, bool completed);  // on every way out; or null
+};
+// The segments of batches: true when all ran, false when an escape ended the
+// run (EscapeFlag set, TestStep 9).
+bool RunTimedSegments(HDC dc, const PixelRateTest& test);
+// The whole test: texts, segments, figure and result text, finish.
+void RunPixelRateTest(HDC dc, const PixelRateTest& test);
+
 // ------------------------------------------------------------------- the tests
 extern double PassCredit[1 + 8];
 extern double LinePixels;
 extern int RepeatFactor;
+extern const PixelRateTest BitBltFromMemoryTest, EllipseTest, FillRectangleTest, SetPixelTest,
+    LineToTest, BitBltFromScreenTest;
 void TestBitBltFromMemory(HDC dc);   // 1
 void TestEllipse(HDC dc);            // 2
 void TestFillRectangle(HDC dc);      // 3
@@ -111,3 +143,11 @@ extern unsigned int ClockMHz;
 void DescribeSystem();
 void MeasureClockRate();
 void TakeTimeStamp();  // fills TimeStamp from the local time
+// The three texts from given values, so any machine's can be formed.
+void FormatOsText(char* out, size_t capacity, const OSVERSIONINFOA* version);
+void FormatCpuText(char* out, size_t capacity, DWORD processorType, const char* vendor,
+                   unsigned int features, unsigned int model, unsigned int mhz);
+void FormatMemoryText(char* out, size_t capacity, const MEMORYSTATUS* status);
+// Counter ticks per microsecond over one trial, rounded half up; 0 when the
+// seconds give no usable figure.
+unsigned int ClockTrialValue(unsigned int startTicks, unsigned int endTicks, double seconds);

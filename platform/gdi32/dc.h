@@ -1,0 +1,108 @@
+// Device contexts: the surface they draw on, its clip, and the selected
+// objects and attributes. Drawing code gets a Dc from a handle and works in
+// surface coordinates, clipped once per primitive.
+#pragma once
+#include "gdi32/objects.h"
+#include "gdi32/pixel_ops.h"
+#include <windows.h>
+
+namespace w32::gdi {
+
+struct Dc {
+    Surface* surface = nullptr;  // screen, or the selected bitmap's surface
+    PixelFormat format = PixelFormat::Bgrx32;
+    int bits = 32;
+    bool screen = false;         // draws on the display's framebuffer
+    bool memory = false;
+
+    HBITMAP bitmap = nullptr;
+    HPEN pen = nullptr;
+    HBRUSH brush = nullptr;
+    HPALETTE palette = nullptr;
+    HFONT font = nullptr;
+    const Pen* pen_object = nullptr;
+    const Brush* brush_object = nullptr;
+    Palette* palette_object = nullptr;
+    bool palette_background = false;
+
+    COLORREF text_colour = RGB(0, 0, 0);
+    COLORREF bk_colour = RGB(255, 255, 255);
+    int bk_mode = OPAQUE;
+    POINT position{0, 0};
+
+    int origin_x = 0, origin_y = 0;  // logical (0, 0) on the surface
+    RECT clip{0, 0, 0, 0};           // surface coordinates, inside the surface
+
+    // Two most recent COLORREF -> pixel resolutions, valid for one epoch.
+    uint32_t cache_epoch = 0;
+    uint32_t cache_next = 0;
+    COLORREF cache_colour[2] = {};
+    uint32_t cache_pixel[2] = {};
+    COLORREF cache_shown[2] = {};  // what the pixel shows
+};
+
+using DcPool = Pool<Dc, 1024, Kind::Dc>;
+DcPool& dcs();
+
+inline Dc* find_dc(HDC handle)
+{
+    auto* slot = dcs().find(handle);
+    return slot ? &slot->object : nullptr;
+}
+
+// The pixel value of a colour on this DC's surface (slow path of resolve()).
+uint32_t resolve_uncached(const Dc& dc, COLORREF colour);
+
+// The cache slot holding this colour's resolution.
+inline int resolve_slot(Dc& dc, COLORREF colour)
+{
+    if (dc.cache_epoch != colour_epoch) [[unlikely]] {
+        dc.cache_epoch = colour_epoch;
+        dc.cache_colour[0] = dc.cache_colour[1] = CLR_INVALID;
+    }
+    if (dc.cache_colour[0] == colour) return 0;
+    if (dc.cache_colour[1] == colour) return 1;
+    const uint32_t pixel = resolve_uncached(dc, colour);
+    const int i = int(dc.cache_next);
+    dc.cache_next ^= 1;
+    dc.cache_colour[i] = colour;
+    dc.cache_pixel[i] = pixel;
+    dc.cache_shown[i] = pixel_ops(dc.format).decode(pixel);
+    return i;
+}
+
+inline uint32_t resolve(Dc& dc, COLORREF colour) { return dc.cache_pixel[resolve_slot(dc, colour)]; }
+
+// What a pixel value shows, as a COLORREF.
+inline COLORREF pixel_colour(const Dc& dc, uint32_t pixel) { return pixel_ops(dc.format).decode(pixel); }
+
+// Reports a changed area (surface coordinates, exclusive) of the screen.
+void report_damage(const Dc& dc, int left, int top, int right, int bottom);
+inline void damage(const Dc& dc, int left, int top, int right, int bottom)
+{
+    if (dc.screen && left < right && top < bottom) report_damage(dc, left, top, right, bottom);
+}
+
+// Cuts a rectangle to clip; false when nothing is left.
+inline bool clip_to(const RECT& clip, int& l, int& t, int& r, int& b)
+{
+    if (l < clip.left) l = clip.left;
+    if (t < clip.top) t = clip.top;
+    if (r > clip.right) r = clip.right;
+    if (b > clip.bottom) b = clip.bottom;
+    return l < r && t < b;
+}
+
+// Clip of a rectangle in surface coordinates to the DC's clip.
+inline bool clip_rect(const Dc& dc, int& l, int& t, int& r, int& b) { return clip_to(dc.clip, l, t, r, b); }
+
+// Fills the rectangle (surface coordinates, already clipped).
+void fill_clipped(const Dc& dc, int l, int t, int r, int b, uint32_t pixel);
+
+// Fills a rectangle given in surface coordinates after clipping it; no damage.
+inline void fill_rect(const Dc& dc, int l, int t, int r, int b, uint32_t pixel)
+{
+    if (clip_rect(dc, l, t, r, b)) fill_clipped(dc, l, t, r, b, pixel);
+}
+
+}  // namespace w32::gdi

@@ -1,0 +1,225 @@
+// MoveToEx and LineTo. One-pixel lines are Bresenham lines that leave out
+// their last pixel, with GDI's choice at exact ties (a bias in octants 3, 5,
+// 6 and 8); the clip is worked out once per line in closed form, so the loop
+// itself never tests a pixel. Wide pens draw a band with round ends.
+#include "gdi32/dc.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace w32::gdi {
+namespace {
+
+// floor and ceil of n / d for d > 0.
+inline int64_t floor_div(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+inline int64_t ceil_div(int64_t n, int64_t d) { return -floor_div(-n, d); }
+
+template <int Bytes>
+inline void store(uint8_t* p, uint32_t pixel)
+{
+    if constexpr (Bytes == 1) *p = uint8_t(pixel);
+    else if constexpr (Bytes == 2) std::memcpy(p, &pixel, 2);
+    else if constexpr (Bytes == 3) {
+        p[0] = uint8_t(pixel);
+        p[1] = uint8_t(pixel >> 8);
+        p[2] = uint8_t(pixel >> 16);
+    } else std::memcpy(p, &pixel, 4);
+}
+
+template <int Bytes>
+void walk(uint8_t* p, ptrdiff_t major_step, ptrdiff_t minor_step, int count, int64_t err, int bias, int64_t add_step,
+          int64_t add_stay, uint32_t pixel)
+{
+    for (; count > 0; --count) {
+        store<Bytes>(p, pixel);
+        if (err + bias > 0) {
+            p += minor_step;
+            err += add_step;
+        } else {
+            err += add_stay;
+        }
+        p += major_step;
+    }
+}
+
+struct Box {
+    int l, t, r, b;
+};
+
+// The one-pixel line from (x0, y0) towards (x1, y1), last pixel left out,
+// in surface coordinates. Returns the box of pixels drawn (may be empty).
+Box cosmetic_line(const Dc& dc, int x0, int y0, int x1, int y1, uint32_t pixel)
+{
+    const Surface& s = *dc.surface;
+    const RECT& c = dc.clip;
+    const int dx = x1 - x0, dy = y1 - y0;
+    Box none{0, 0, 0, 0};
+    if (dx == 0 && dy == 0) return none;
+    if (dy == 0) {
+        if (y0 < c.top || y0 >= c.bottom) return none;
+        int l = dx > 0 ? x0 : x1 + 1, r = dx > 0 ? x1 : x0 + 1;
+        l = std::max(l, int(c.left));
+        r = std::min(r, int(c.right));
+        if (l >= r) return none;
+        s.ops->fill_span(row_of(s, y0), l, r - l, pixel);
+        return Box{l, y0, r, y0 + 1};
+    }
+    if (dx == 0) {
+        if (x0 < c.left || x0 >= c.right) return none;
+        int t = dy > 0 ? y0 : y1 + 1, b = dy > 0 ? y1 : y0 + 1;
+        t = std::max(t, int(c.top));
+        b = std::min(b, int(c.bottom));
+        if (t >= b) return none;
+        s.ops->fill_column(row_of(s, t) + ptrdiff_t(x0) * s.ops->bytes, s.stride, b - t, pixel);
+        return Box{x0, t, x0 + 1, b};
+    }
+
+    const int adx = std::abs(dx), ady = std::abs(dy);
+    const bool x_major = adx > ady;
+    // GDI's octants 3, 5, 6 and 8 step the minor axis at an exact tie.
+    int octant;
+    if (dy > 0) octant = dx > 0 ? (dx > dy ? 1 : 2) : (-dx > dy ? 4 : 3);
+    else octant = dx < 0 ? (-dx > -dy ? 5 : 6) : (dx > -dy ? 8 : 7);
+    const int bias = (octant == 3 || octant == 5 || octant == 6 || octant == 8) ? 1 : 0;
+
+    const int64_t major = x_major ? adx : ady, minor = x_major ? ady : adx;
+    const int major_sign = x_major ? (dx > 0 ? 1 : -1) : (dy > 0 ? 1 : -1);
+    const int minor_sign = x_major ? (dy > 0 ? 1 : -1) : (dx > 0 ? 1 : -1);
+    const int major_start = x_major ? x0 : y0, minor_start = x_major ? y0 : x0;
+    const int major_lo = x_major ? c.left : c.top, major_hi = x_major ? c.right : c.bottom;
+    const int minor_lo = x_major ? c.top : c.left, minor_hi = x_major ? c.bottom : c.right;
+
+    // Pixel k (0 <= k < major) sits at major_start + major_sign * k on the
+    // major axis and minor_start + minor_sign * m(k) on the other, where
+    // m(k) = floor((2 minor k + major - 1 + bias) / (2 major)).
+    int64_t k0 = 0, k1 = major - 1;  // inclusive
+    if (major_sign > 0) {
+        k0 = std::max<int64_t>(k0, major_lo - major_start);
+        k1 = std::min<int64_t>(k1, major_hi - 1 - major_start);
+    } else {
+        k0 = std::max<int64_t>(k0, major_start - (major_hi - 1));
+        k1 = std::min<int64_t>(k1, major_start - major_lo);
+    }
+    if (k0 > k1) return none;
+    // Minor offsets allowed: [m_lo, m_hi].
+    const int64_t m_lo = minor_sign > 0 ? minor_lo - minor_start : minor_start - (minor_hi - 1);
+    const int64_t m_hi = minor_sign > 0 ? minor_hi - 1 - minor_start : minor_start - minor_lo;
+    if (m_lo > m_hi || m_hi < 0) return none;
+    auto first_k_reaching = [&](int64_t m) {  // smallest k with m(k) >= m
+        return m <= 0 ? 0 : ceil_div(2 * major * m - major + 1 - bias, 2 * minor);
+    };
+    k0 = std::max(k0, first_k_reaching(m_lo));
+    k1 = std::min(k1, first_k_reaching(m_hi + 1) - 1);
+    if (k0 > k1) return none;
+
+    const int64_t m0 = floor_div(2 * minor * k0 + major - 1 + bias, 2 * major);
+    const int64_t m1 = floor_div(2 * minor * k1 + major - 1 + bias, 2 * major);
+    const int64_t err = 2 * minor * (k0 + 1) - major - 2 * major * m0;
+    const int first_major = major_start + major_sign * int(k0), first_minor = minor_start + minor_sign * int(m0);
+    const int last_major = major_start + major_sign * int(k1), last_minor = minor_start + minor_sign * int(m1);
+    const int px = x_major ? first_major : first_minor, py = x_major ? first_minor : first_major;
+
+    const int bytes = s.ops->bytes;
+    const ptrdiff_t x_step = ptrdiff_t(bytes), y_step = s.stride;
+    const ptrdiff_t major_step = (x_major ? x_step : y_step) * major_sign;
+    const ptrdiff_t minor_step = (x_major ? y_step : x_step) * minor_sign;
+    uint8_t* p = row_of(s, py) + ptrdiff_t(px) * bytes;
+    const int count = int(k1 - k0 + 1);
+    const int64_t add_step = 2 * minor - 2 * major, add_stay = 2 * minor;
+    switch (bytes) {
+    case 1: walk<1>(p, major_step, minor_step, count, err, bias, add_step, add_stay, pixel); break;
+    case 2: walk<2>(p, major_step, minor_step, count, err, bias, add_step, add_stay, pixel); break;
+    case 3: walk<3>(p, major_step, minor_step, count, err, bias, add_step, add_stay, pixel); break;
+    default: walk<4>(p, major_step, minor_step, count, err, bias, add_step, add_stay, pixel); break;
+    }
+    const int qx = x_major ? last_major : last_minor, qy = x_major ? last_minor : last_major;
+    return Box{std::min(px, qx), std::min(py, qy), std::max(px, qx) + 1, std::max(py, qy) + 1};
+}
+
+// A wide line: the pixel centres within width/2 of the segment, so the ends
+// are round. Each row of the band is one run.
+Box wide_line(const Dc& dc, int x0, int y0, int x1, int y1, int width, uint32_t pixel)
+{
+    const double r = width / 2.0;
+    const double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
+    const int top = std::max(int(std::floor(std::min(y0, y1) - r)), int(dc.clip.top));
+    const int bottom = std::min(int(std::ceil(std::max(y0, y1) + r)) + 1, int(dc.clip.bottom));
+    Box box{dc.clip.right, dc.clip.bottom, dc.clip.left, dc.clip.top};
+    const Surface& s = *dc.surface;
+    for (int y = top; y < bottom; ++y) {
+        double lo = 1e18, hi = -1e18;
+        auto disc = [&](double cx, double cy) {
+            const double h = r * r - (y - cy) * (y - cy);
+            if (h < 0) return;
+            const double w = std::sqrt(h);
+            lo = std::min(lo, cx - w);
+            hi = std::max(hi, cx + w);
+        };
+        disc(x0, y0);
+        disc(x1, y1);
+        if (len2 > 0) {
+            // Points (x, y) with 0 <= t <= 1 along the segment and distance <= r across it.
+            double a = -1e18, b = 1e18;
+            auto slab = [&](double coef, double base, double low, double high) {
+                // low <= coef * x + base <= high
+                if (coef == 0) {
+                    if (base < low || base > high) a = 1e18, b = -1e18;
+                    return;
+                }
+                double u = (low - base) / coef, v = (high - base) / coef;
+                if (u > v) std::swap(u, v);
+                a = std::max(a, u);
+                b = std::min(b, v);
+            };
+            const double len = std::sqrt(len2);
+            slab(dx, (y - y0) * dy - x0 * dx, 0, len2);
+            slab(-dy / len, (dx * (y - y0) + dy * x0) / len, -r, r);
+            if (a <= b) lo = std::min(lo, a), hi = std::max(hi, b);
+        }
+        if (lo > hi) continue;
+        int l = int(std::ceil(lo)), rr = int(std::floor(hi)) + 1;
+        l = std::max(l, int(dc.clip.left));
+        rr = std::min(rr, int(dc.clip.right));
+        if (l >= rr) continue;
+        s.ops->fill_span(row_of(s, y), l, rr - l, pixel);
+        box.l = std::min(box.l, l), box.r = std::max(box.r, rr);
+        box.t = std::min(box.t, y), box.b = std::max(box.b, y + 1);
+    }
+    return box;
+}
+
+}  // namespace
+}  // namespace w32::gdi
+
+using namespace w32::gdi;
+
+BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous)
+{
+    Dc* d = find_dc(dc);
+    if (!d) return FALSE;
+    if (previous) *previous = d->position;
+    d->position = POINT{x, y};
+    return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y)
+{
+    Dc* d = find_dc(dc);
+    if (!d) return FALSE;
+    const POINT from = d->position;
+    d->position = POINT{x, y};
+    const Pen& pen = *d->pen_object;
+    if (pen.null || !d->surface) return TRUE;
+    // Past GDI's own coordinate range nothing is drawn (and the sums stay exact).
+    constexpr int kLimit = 1 << 27;
+    if (std::abs(from.x) > kLimit || std::abs(from.y) > kLimit || std::abs(x) > kLimit || std::abs(y) > kLimit)
+        return TRUE;
+    const uint32_t pixel = resolve(*d, pen.colour);
+    const int x0 = from.x + d->origin_x, y0 = from.y + d->origin_y;
+    const int x1 = x + d->origin_x, y1 = y + d->origin_y;
+    const Box box = pen.width <= 1 ? cosmetic_line(*d, x0, y0, x1, y1, pixel)
+                                   : wide_line(*d, x0, y0, x1, y1, pen.width, pixel);
+    damage(*d, box.l, box.t, box.r, box.b);
+    return TRUE;
+}

@@ -1,0 +1,128 @@
+// GDI objects in fixed pools. A handle is kind (4 bits), generation (12 bits)
+// and slot index (16 bits): looking one up is a few compares, no locks, no
+// maps, and a stale handle of a freed slot is refused.
+#pragma once
+#include "gdi32/palette.h"
+#include "gdi32/surface.h"
+#include <windows.h>
+#include <cstdint>
+#include <memory>
+
+namespace w32::gdi {
+
+enum class Kind : uint32_t { Dc = 1, Pen, Brush, Bitmap, Palette, Font };
+
+inline Kind kind_of(const void* handle) { return Kind(uintptr_t(handle) >> 28 & 0xF); }
+
+template <class T, int N, Kind K>
+class Pool {
+public:
+    struct Slot {
+        T object{};
+        uint16_t generation = 0;
+        bool used = false;
+        bool stock = false;      // never freed
+        uint16_t selections = 0; // DCs that have it selected
+        int32_t next_free = -1;
+    };
+
+    // Null when the pool is full.
+    Slot* allocate(uint32_t& handle)
+    {
+        int32_t index;
+        if (free_head_ >= 0) {
+            index = free_head_;
+            free_head_ = slots_[index].next_free;
+        } else if (high_water_ < N) {
+            index = high_water_++;
+        } else {
+            return nullptr;
+        }
+        Slot& s = slots_[index];
+        s.used = true;
+        s.stock = false;
+        s.selections = 0;
+        s.generation = uint16_t(s.generation % 0xFFF + 1);
+        handle = uint32_t(K) << 28 | uint32_t(s.generation) << 16 | uint32_t(index);
+        return &s;
+    }
+
+    Slot* find(const void* handle)
+    {
+        const uintptr_t v = uintptr_t(handle);
+        if ((v >> 28) != uintptr_t(K) || (v >> 32) != 0) return nullptr;
+        const uint32_t index = v & 0xFFFF;
+        if (index >= uint32_t(high_water_)) return nullptr;
+        Slot& s = slots_[index];
+        return s.used && s.generation == ((v >> 16) & 0xFFF) ? &s : nullptr;
+    }
+
+    void release(Slot* s)
+    {
+        s->object = T{};
+        s->used = false;
+        const int32_t index = int32_t(s - slots_);
+        s->next_free = free_head_;
+        free_head_ = index;
+    }
+
+    int in_use() const
+    {
+        int n = 0;
+        for (int i = 0; i < high_water_; ++i) n += slots_[i].used;
+        return n;
+    }
+
+private:
+    Slot slots_[N];
+    int32_t free_head_ = -1;
+    int32_t high_water_ = 0;
+};
+
+struct Pen {
+    COLORREF colour = 0;
+    int width = 1;  // 0 and 1 draw one pixel
+    bool null = false;
+};
+
+struct Brush {
+    COLORREF colour = 0;
+    bool null = false;
+};
+
+struct Bitmap {
+    std::unique_ptr<Surface, void (*)(Surface*)> surface{nullptr, [](Surface*) {}};
+    HDC dc = nullptr;  // the DC it is selected into
+};
+
+struct Font {
+    int unused = 0;  // only the system font exists
+};
+
+using PenPool = Pool<Pen, 8192, Kind::Pen>;
+using BrushPool = Pool<Brush, 8192, Kind::Brush>;
+using BitmapPool = Pool<Bitmap, 4096, Kind::Bitmap>;
+using PalettePool = Pool<Palette, 256, Kind::Palette>;
+using FontPool = Pool<Font, 16, Kind::Font>;
+
+PenPool& pens();
+BrushPool& brushes();
+BitmapPool& bitmaps();
+PalettePool& palettes();
+FontPool& fonts();
+
+// Bumped whenever the meaning of a COLORREF may have changed for some DC
+// (palette selected or realised, bitmap of another format selected).
+extern uint32_t colour_epoch;
+
+// Stock objects, made on first use.
+HGDIOBJ stock_object(int which);
+
+// Counts DCs that have a pen, brush or palette selected (a selected object
+// cannot be deleted).
+void count_selection(HGDIOBJ object, int delta);
+
+// The default bitmap of a memory DC: no pixels, so drawing there does nothing.
+HBITMAP default_bitmap();
+
+}  // namespace w32::gdi

@@ -1,0 +1,117 @@
+// The four pixel formats: 8-bit palette slots, 16-bit 5-6-5, 24-bit packed
+// B,G,R and 32-bit B,G,R,X. Spans are written with whole-word stores so the
+// compiler can vectorise them; nothing here checks bounds (callers clip).
+#include "gdi32/pixel_ops.h"
+#include <cstring>
+
+namespace w32 {
+namespace {
+
+// ---- 8 bits: the pixel is a system palette slot
+
+void fill8(uint8_t* row, int x, int count, uint32_t pixel) { std::memset(row + x, int(pixel & 0xFF), size_t(count)); }
+void column8(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
+{
+    for (; count > 0; --count, p += stride) *p = uint8_t(pixel);
+}
+void put8(uint8_t* row, int x, uint32_t pixel) { row[x] = uint8_t(pixel); }
+uint32_t get8(const uint8_t* row, int x) { return row[x]; }
+uint32_t encode8(uint32_t, uint32_t, uint32_t) { return 0; }  // resolved through the palette
+COLORREF decode8(uint32_t pixel)
+{
+    const PALETTEENTRY& e = system_palette()[pixel & 0xFF];
+    return RGB(e.peRed, e.peGreen, e.peBlue);
+}
+
+// ---- 16 bits: RRRRRGGG GGGBBBBB
+
+void fill16(uint8_t* row, int x, int count, uint32_t pixel)
+{
+    uint16_t* p = reinterpret_cast<uint16_t*>(row) + x;
+    const uint16_t v = uint16_t(pixel);
+    for (int i = 0; i < count; ++i) p[i] = v;
+}
+void column16(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
+{
+    for (; count > 0; --count, p += stride) *reinterpret_cast<uint16_t*>(p) = uint16_t(pixel);
+}
+void put16(uint8_t* row, int x, uint32_t pixel) { reinterpret_cast<uint16_t*>(row)[x] = uint16_t(pixel); }
+uint32_t get16(const uint8_t* row, int x) { return reinterpret_cast<const uint16_t*>(row)[x]; }
+uint32_t encode16(uint32_t r, uint32_t g, uint32_t b) { return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3); }
+COLORREF decode16(uint32_t pixel)
+{
+    // Widen each field by repeating its top bits, so white reads back as white.
+    const uint32_t r = (pixel >> 11) & 0x1F, g = (pixel >> 5) & 0x3F, b = pixel & 0x1F;
+    return RGB((r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
+}
+
+// ---- 24 bits: B, G, R bytes
+
+void fill24(uint8_t* row, int x, int count, uint32_t pixel)
+{
+    uint8_t* p = row + 3 * x;
+    const uint8_t b = uint8_t(pixel), g = uint8_t(pixel >> 8), r = uint8_t(pixel >> 16);
+    // Four pixels are three whole words: write those, then the rest bytewise.
+    const uint32_t w0 = b | g << 8 | r << 16 | uint32_t(b) << 24;
+    const uint32_t w1 = g | r << 8 | b << 16 | uint32_t(g) << 24;
+    const uint32_t w2 = r | b << 8 | g << 16 | uint32_t(r) << 24;
+    for (; count >= 4; count -= 4, p += 12) {
+        std::memcpy(p, &w0, 4);
+        std::memcpy(p + 4, &w1, 4);
+        std::memcpy(p + 8, &w2, 4);
+    }
+    for (; count > 0; --count, p += 3) {
+        p[0] = b;
+        p[1] = g;
+        p[2] = r;
+    }
+}
+void column24(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
+{
+    for (; count > 0; --count, p += stride) {
+        p[0] = uint8_t(pixel);
+        p[1] = uint8_t(pixel >> 8);
+        p[2] = uint8_t(pixel >> 16);
+    }
+}
+void put24(uint8_t* row, int x, uint32_t pixel)
+{
+    uint8_t* p = row + 3 * x;
+    p[0] = uint8_t(pixel);
+    p[1] = uint8_t(pixel >> 8);
+    p[2] = uint8_t(pixel >> 16);
+}
+uint32_t get24(const uint8_t* row, int x)
+{
+    const uint8_t* p = row + 3 * x;
+    return p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+uint32_t encode_bgr(uint32_t r, uint32_t g, uint32_t b) { return b | g << 8 | r << 16; }
+COLORREF decode_bgr(uint32_t pixel) { return RGB(pixel >> 16, pixel >> 8, pixel); }
+
+// ---- 32 bits: B, G, R, X (X written as 0)
+
+void fill32(uint8_t* row, int x, int count, uint32_t pixel)
+{
+    uint32_t* p = reinterpret_cast<uint32_t*>(row) + x;
+    for (int i = 0; i < count; ++i) p[i] = pixel;
+}
+void column32(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
+{
+    for (; count > 0; --count, p += stride) *reinterpret_cast<uint32_t*>(p) = pixel;
+}
+void put32(uint8_t* row, int x, uint32_t pixel) { reinterpret_cast<uint32_t*>(row)[x] = pixel; }
+uint32_t get32(const uint8_t* row, int x) { return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF; }
+
+constexpr PixelOps kOps[4] = {
+    {PixelFormat::Indexed8, 1, fill8, column8, put8, get8, encode8, decode8},
+    {PixelFormat::Rgb565, 2, fill16, column16, put16, get16, encode16, decode16},
+    {PixelFormat::Bgr24, 3, fill24, column24, put24, get24, encode_bgr, decode_bgr},
+    {PixelFormat::Bgrx32, 4, fill32, column32, put32, get32, encode_bgr, decode_bgr},
+};
+
+}  // namespace
+
+const PixelOps& pixel_ops(PixelFormat format) { return kOps[int(format)]; }
+
+}  // namespace w32

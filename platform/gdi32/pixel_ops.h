@@ -1,0 +1,40 @@
+// One table of primitives per pixel format. A "pixel" here is the value as the
+// format stores it (a palette slot, a 5-6-5 word, or B,G,R bytes in the low 24
+// bits), already resolved from a COLORREF by the DC.
+#pragma once
+#include "gdi32/surface.h"
+#include <cstddef>
+#include <cstdint>
+
+namespace w32 {
+
+struct PixelOps {
+    PixelFormat format;
+    int bytes;  // per pixel
+    // count >= 1 pixels of one row from x on.
+    void (*fill_span)(uint8_t* row, int x, int count, uint32_t pixel);
+    // count >= 1 pixels of one column, starting at p.
+    void (*fill_column)(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel);
+    void (*put)(uint8_t* row, int x, uint32_t pixel);
+    uint32_t (*get)(const uint8_t* row, int x);
+    // Direct formats only: R, G, B to pixel and back (the 8-bit format goes
+    // through the system palette instead).
+    uint32_t (*encode)(uint32_t r, uint32_t g, uint32_t b);
+    COLORREF (*decode)(uint32_t pixel);
+};
+
+const PixelOps& pixel_ops(PixelFormat format);
+
+inline PixelFormat format_for_bits(int bits)
+{
+    switch (bits) {
+    case 8: return PixelFormat::Indexed8;
+    case 16: return PixelFormat::Rgb565;
+    case 24: return PixelFormat::Bgr24;
+    default: return PixelFormat::Bgrx32;
+    }
+}
+
+inline uint8_t* row_of(const Surface& s, int y) { return s.pixels + s.stride * y; }
+
+}  // namespace w32

@@ -1,0 +1,91 @@
+// Surfaces: one zeroed block of rows per framebuffer or bitmap.
+#include "gdi32/surface.h"
+#include "gdi32/pixel_ops.h"
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace w32 {
+namespace {
+
+void free_surface(Surface* s)
+{
+    if (!s) return;
+    std::free(s->pixels);
+    delete s;
+}
+
+}  // namespace
+
+std::unique_ptr<Surface, void (*)(Surface*)> create_surface(int width, int height, int bits)
+{
+    std::unique_ptr<Surface, void (*)(Surface*)> none{nullptr, free_surface};
+    if (width <= 0 || height <= 0 || width > 65536 || height > 65536) return none;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return none;
+    auto* s = new (std::nothrow) Surface;
+    if (!s) return none;
+    s->width = width;
+    s->height = height;
+    s->bits = bits;
+    s->format = format_for_bits(bits);
+    s->ops = &pixel_ops(s->format);
+    // Rows start on 4-byte boundaries, as device bitmaps keep them.
+    s->stride = (ptrdiff_t(width) * (bits / 8) + 3) & ~ptrdiff_t(3);
+    const size_t bytes = size_t(s->stride) * size_t(height);
+    s->pixels = static_cast<uint8_t*>(std::aligned_alloc(64, (bytes + 63) & ~size_t(63)));
+    if (!s->pixels) {
+        delete s;
+        return none;
+    }
+    std::memset(s->pixels, 0, bytes);
+    return {s, free_surface};
+}
+
+void surface_to_rgb24(const Surface& surface, int x, int y, int count, uint8_t* out)
+{
+    if (y < 0 || y >= surface.height || x < 0 || count <= 0) return;
+    if (count > surface.width - x) count = surface.width - x;
+    const uint8_t* row = row_of(surface, y);
+    switch (surface.format) {
+    case PixelFormat::Indexed8: {
+        const PALETTEENTRY* pal = system_palette();
+        for (int i = 0; i < count; ++i, out += 3) {
+            const PALETTEENTRY& e = pal[row[x + i]];
+            out[0] = e.peRed;
+            out[1] = e.peGreen;
+            out[2] = e.peBlue;
+        }
+        break;
+    }
+    case PixelFormat::Rgb565: {
+        const uint16_t* p = reinterpret_cast<const uint16_t*>(row) + x;
+        for (int i = 0; i < count; ++i, out += 3) {
+            const uint32_t v = p[i], r = v >> 11, g = (v >> 5) & 0x3F, b = v & 0x1F;
+            out[0] = uint8_t(r << 3 | r >> 2);
+            out[1] = uint8_t(g << 2 | g >> 4);
+            out[2] = uint8_t(b << 3 | b >> 2);
+        }
+        break;
+    }
+    case PixelFormat::Bgr24: {
+        const uint8_t* p = row + 3 * x;
+        for (int i = 0; i < count; ++i, p += 3, out += 3) {
+            out[0] = p[2];
+            out[1] = p[1];
+            out[2] = p[0];
+        }
+        break;
+    }
+    case PixelFormat::Bgrx32: {
+        const uint8_t* p = row + 4 * x;
+        for (int i = 0; i < count; ++i, p += 4, out += 3) {
+            out[0] = p[2];
+            out[1] = p[1];
+            out[2] = p[0];
+        }
+        break;
+    }
+    }
+}
+
+}  // namespace w32

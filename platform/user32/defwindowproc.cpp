@@ -1,0 +1,91 @@
+// What a window does with a message its own procedure passes on.
+#include "user32/window_manager.h"
+
+#include "display/display.h"
+
+#include <cstring>
+
+using namespace w32::user;
+
+namespace {
+
+// A class background given as COLOR_xxx + 1 stands for that system colour.
+HBRUSH background_brush(const Window* window)
+{
+    HBRUSH brush = window->window_class ? window->window_class->background : nullptr;
+    uintptr_t value = reinterpret_cast<uintptr_t>(brush);
+    if (value != 0 && value <= uintptr_t(COLOR_3DLIGHT + 1))
+        return GetSysColorBrush(int(value - 1));
+    return brush;
+}
+
+void set_text(Window* window, const char* text)
+{
+    window->text = text ? text : "";
+    if (!window->parent) {
+        if (window->visible)
+            draw_frame(window);
+        if (!(window->style & WS_POPUP))
+            w32::display::set_title(window->text.c_str());
+    }
+}
+
+}  // namespace
+
+LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window* window = find(handle);
+    if (!window)
+        return 0;
+    switch (message) {
+    case WM_NCCREATE: {
+        auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName))
+            window->text = create->lpszName;
+        return TRUE;
+    }
+    case WM_NCPAINT:
+        draw_frame(window);
+        return 0;
+    case WM_ERASEBKGND: {
+        HBRUSH brush = background_brush(window);
+        if (!brush || !wParam)
+            return 0;
+        RECT client;
+        GetClientRect(handle, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(handle, &ps);
+        EndPaint(handle, &ps);
+        return 0;
+    }
+    case WM_CLOSE:
+        DestroyWindow(handle);
+        return 0;
+    case WM_SETTEXT:
+        set_text(window, reinterpret_cast<const char*>(lParam));
+        return TRUE;
+    case WM_GETTEXT: {
+        char* out = reinterpret_cast<char*>(lParam);
+        if (!out || wParam == 0)
+            return 0;
+        size_t count = window->text.size();
+        if (count > wParam - 1)
+            count = wParam - 1;
+        std::memcpy(out, window->text.data(), count);
+        out[count] = '\0';
+        return LRESULT(count);
+    }
+    case WM_GETTEXTLENGTH:
+        return LRESULT(window->text.size());
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !window->parent)
+            SetFocus(handle);
+        return 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,157 @@
+// GetAsyncKeyState: the X server's keymap when presenting on X11, else the
+// scripted keyboard (W32_KEYS); the test hooks of testing.h on top of both.
+#include <windows.h>
+
+#include "display/display.h"
+#include "kernel32/clock.h"
+#include "user32/key_script.h"
+#include "user32/keyboard_state.h"
+#include "user32/testing.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace w32::user {
+namespace {
+
+struct KeyState {
+    bool down = false;          // script or test
+    bool pressed = false;       // went down since the last read
+    bool down_at_last_read = false;
+    long reads = 0;
+};
+
+struct Keyboard {
+    KeyState keys[256];
+    std::vector<KeyEvent> script;
+    std::vector<bool> fired;
+    std::function<void(int, long)> hook;
+
+    void load(const char* text)
+    {
+        int malformed = 0;
+        script = parse_key_script(text, &malformed);
+        fired.assign(script.size(), false);
+        if (malformed)
+            std::fprintf(stderr, "w32: W32_KEYS: %d event(s) not understood (KEY:down@T, KEY:up#N, ...)\n",
+                         malformed);
+    }
+};
+
+Keyboard& keyboard()
+{
+    static Keyboard* kb = [] {
+        auto* k = new Keyboard;
+        k->load(std::getenv("W32_KEYS"));
+        return k;
+    }();
+    return *kb;
+}
+
+// Set from the presenter's thread; read and cleared on the program's.
+std::atomic<bool> presenter_pressed[256];
+std::atomic<bool> mouse_down[3];
+
+void press(KeyState& key, bool down)
+{
+    if (down)
+        key.pressed = true;
+    key.down = down;
+}
+
+void run_script(Keyboard& kb, int vk, long read)
+{
+    double now = -1;
+    for (size_t i = 0; i < kb.script.size(); ++i) {
+        const KeyEvent& e = kb.script[i];
+        if (kb.fired[i] || e.vk != vk)
+            continue;
+        bool due;
+        if (e.by_time) {
+            if (now < 0)
+                now = double(kernel::scaled_nanoseconds()) * 1e-9;
+            due = now >= e.seconds;
+        } else {
+            due = read >= e.read;
+        }
+        if (due) {
+            kb.fired[i] = true;
+            press(kb.keys[vk], e.down);
+        }
+    }
+}
+
+}  // namespace
+
+void note_presenter_key(int vk, bool down)
+{
+    if (vk > 0 && vk < 256 && down)
+        presenter_pressed[vk].store(true, std::memory_order_relaxed);
+}
+
+void note_mouse_button(int button, bool down)
+{
+    if (button >= 0 && button < 3)
+        mouse_down[button].store(down, std::memory_order_relaxed);
+}
+
+}  // namespace w32::user
+
+using namespace w32::user;
+
+SHORT GetAsyncKeyState(int vk)
+{
+    if (vk <= 0 || vk > 255)
+        return 0;
+    Keyboard& kb = keyboard();
+    KeyState& key = kb.keys[vk];
+    long read = ++key.reads;
+    if (kb.hook)
+        kb.hook(vk, read);
+    run_script(kb, vk, read);
+    bool down = key.down;
+    bool pressed = key.pressed;
+    if (w32::display::presenting_on_x11()) {
+        if (vk == VK_LBUTTON || vk == 0x02 || vk == 0x04) {
+            int button = vk == VK_LBUTTON ? 0 : vk == 0x02 ? 1 : 2;
+            down = down || mouse_down[button].load(std::memory_order_relaxed);
+        } else {
+            down = down || w32::display::x11_key_down(vk);
+        }
+        pressed = presenter_pressed[vk].exchange(false, std::memory_order_relaxed) || pressed;
+    }
+    pressed = pressed || (down && !key.down_at_last_read);
+    key.pressed = false;
+    key.down_at_last_read = down;
+    return SHORT((down ? 0x8000 : 0) | (pressed ? 0x0001 : 0));
+}
+
+namespace w32::testing {
+
+void set_key_state(int vk, bool down)
+{
+    if (vk > 0 && vk < 256)
+        press(keyboard().keys[vk], down);
+}
+
+void reset_keyboard(const char* script)
+{
+    Keyboard& kb = keyboard();
+    for (KeyState& key : kb.keys)
+        key = KeyState{};
+    kb.hook = nullptr;
+    kb.load(script);
+}
+
+void set_key_read_hook(std::function<void(int vk, long read_number)> hook)
+{
+    keyboard().hook = std::move(hook);
+}
+
+long key_read_count(int vk)
+{
+    return vk > 0 && vk < 256 ? keyboard().keys[vk].reads : 0;
+}
+
+}  // namespace w32::testing

@@ -1,0 +1,189 @@
+// MessageBoxA. Headless, the box is printed to stderr and answered from the
+// terminal when stdin is one (and W32_MSGBOX_ANSWER is unset), else by the
+// next word of W32_MSGBOX_ANSWER, else by its default button.
+#include "user32/message_box.h"
+
+#include "display/display.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+namespace w32::user {
+namespace {
+
+int answers_used = 0;  // boxes answered from W32_MSGBOX_ANSWER so far
+
+const char* icon_name(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return "error";
+    case MB_ICONQUESTION: return "question";
+    case MB_ICONEXCLAMATION: return "warning";
+    case MB_ICONASTERISK: return "information";
+    default: return nullptr;
+    }
+}
+
+const char* label_of(const BoxSpec& box, int id)
+{
+    for (int i = 0; i < box.count; ++i)
+        if (box.buttons[i].id == id)
+            return box.buttons[i].label;
+    return "?";
+}
+
+// The n-th (0-based) comma-separated word of text, trimmed; false past the end.
+bool nth_word(const char* text, int n, std::string& word)
+{
+    const char* p = text;
+    for (int i = 0; i < n; ++i) {
+        p = std::strchr(p, ',');
+        if (!p)
+            return false;
+        ++p;
+    }
+    const char* end = std::strchr(p, ',');
+    if (!end)
+        end = p + std::strlen(p);
+    while (p < end && std::isspace((unsigned char)*p))
+        ++p;
+    while (end > p && std::isspace((unsigned char)end[-1]))
+        --end;
+    word.assign(p, size_t(end - p));
+    return true;
+}
+
+int from_terminal(const BoxSpec& box)
+{
+    int def = box.buttons[box.default_index].id;
+    for (;;) {
+        std::fprintf(stderr, "answer (");
+        for (int i = 0; i < box.count; ++i)
+            std::fprintf(stderr, "%s%s", i ? ", " : "", box.buttons[i].label);
+        std::fprintf(stderr, ") [%s]: ", label_of(box, def));
+        std::fflush(stderr);
+        char line[64];
+        if (!std::fgets(line, sizeof line, stdin))
+            return def;
+        size_t length = std::strlen(line);
+        if (length && line[length - 1] != '\n') {
+            int c;
+            while ((c = std::getchar()) != EOF && c != '\n') {
+            }
+        }
+        while (length && std::isspace((unsigned char)line[length - 1]))
+            line[--length] = '\0';
+        char* start = line;
+        while (*start && std::isspace((unsigned char)*start))
+            ++start;
+        if (!*start)
+            return def;
+        if (start[1] == '\0' && *start >= '1' && *start < '1' + box.count)
+            return box.buttons[*start - '1'].id;
+        // A unique prefix of a label will do.
+        int found = 0, matches = 0;
+        for (int i = 0; i < box.count; ++i)
+            if (strncasecmp(box.buttons[i].label, start, std::strlen(start)) == 0) {
+                found = box.buttons[i].id;
+                ++matches;
+            }
+        if (matches == 1)
+            return found;
+        if (int id = answer_for_word(box, start, int(std::strlen(start))))
+            return id;
+    }
+}
+
+}  // namespace
+
+BoxSpec describe_box(const char* text, const char* caption, UINT type)
+{
+    BoxSpec box{text ? text : "", caption ? caption : "Error", type, {}, 0, 0};
+    auto add = [&](int id, const char* label) { box.buttons[box.count++] = BoxButton{id, label}; };
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: add(IDOK, "OK"); add(IDCANCEL, "Cancel"); break;
+    case MB_ABORTRETRYIGNORE: add(IDABORT, "Abort"); add(IDRETRY, "Retry"); add(IDIGNORE, "Ignore"); break;
+    case MB_YESNOCANCEL: add(IDYES, "Yes"); add(IDNO, "No"); add(IDCANCEL, "Cancel"); break;
+    case MB_YESNO: add(IDYES, "Yes"); add(IDNO, "No"); break;
+    case MB_RETRYCANCEL: add(IDRETRY, "Retry"); add(IDCANCEL, "Cancel"); break;
+    default: add(IDOK, "OK"); break;
+    }
+    int wanted = int((type & MB_DEFMASK) >> 8);
+    box.default_index = wanted < box.count ? wanted : 0;
+    return box;
+}
+
+int escape_answer(const BoxSpec& box)
+{
+    for (int i = 0; i < box.count; ++i)
+        if (box.buttons[i].id == IDCANCEL)
+            return IDCANCEL;
+    return box.count == 1 && box.buttons[0].id == IDOK ? IDOK : 0;
+}
+
+int answer_for_word(const BoxSpec& box, const char* word, int length)
+{
+    struct Word { const char* name; int id; };
+    static const Word words[] = {{"OK", IDOK}, {"CANCEL", IDCANCEL}, {"YES", IDYES}, {"NO", IDNO},
+                                 {"ABORT", IDABORT}, {"RETRY", IDRETRY}, {"IGNORE", IDIGNORE}};
+    if (length == 7 && strncasecmp(word, "DEFAULT", 7) == 0)
+        return box.buttons[box.default_index].id;
+    for (const Word& w : words)
+        if (int(std::strlen(w.name)) == length && strncasecmp(word, w.name, size_t(length)) == 0)
+            for (int i = 0; i < box.count; ++i)
+                if (box.buttons[i].id == w.id)
+                    return w.id;
+    return 0;
+}
+
+int answer_headless(const BoxSpec& box)
+{
+    const char* icon = icon_name(box.type);
+    std::fprintf(stderr, "--- message box: %s%s%s%s\n", box.caption, icon ? " (" : "", icon ? icon : "",
+                 icon ? ")" : "");
+    std::fprintf(stderr, "%s\n", box.text);
+    std::fprintf(stderr, "--- buttons:");
+    for (int i = 0; i < box.count; ++i)
+        std::fprintf(stderr, i == box.default_index ? " [%s]" : " %s", box.buttons[i].label);
+    std::fprintf(stderr, "\n");
+
+    int def = box.buttons[box.default_index].id;
+    int answer = def;
+    const char* how = "default";
+    const char* script = std::getenv("W32_MSGBOX_ANSWER");
+    std::string word;
+    if (script) {
+        if (nth_word(script, answers_used++, word) && !word.empty()) {
+            int id = answer_for_word(box, word.c_str(), int(word.size()));
+            if (id) {
+                answer = id;
+                how = "W32_MSGBOX_ANSWER";
+            } else {
+                std::fprintf(stderr, "--- W32_MSGBOX_ANSWER: \"%s\" is not a button of this box\n", word.c_str());
+            }
+        }
+    } else if (isatty(STDIN_FILENO)) {
+        answer = from_terminal(box);
+        how = "terminal";
+    }
+    std::fprintf(stderr, "--- answer: %s (%s)\n", label_of(box, answer), how);
+    std::fflush(stderr);
+    return answer;
+}
+
+}  // namespace w32::user
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    using namespace w32::user;
+    BoxSpec box = describe_box(text, caption, type);
+    if (w32::display::presenting_on_x11())
+        return run_box_window(owner, box);
+    return answer_headless(box);
+}

@@ -1,0 +1,352 @@
+// The program's message queue: posted messages, then input from the
+// presenter, then WM_QUIT, then WM_PAINT for windows with something to
+// paint. The presenter's thread only adds to a locked inbox; the program's
+// thread empties it each time it looks at the queue.
+#include "user32/input.h"
+#include "user32/keyboard_state.h"
+#include "user32/window_manager.h"
+
+#include "display/display.h"
+#include "kernel32/last_error.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+namespace w32::user {
+namespace {
+
+constexpr DWORD error_invalid_window_handle = 1400;
+
+struct InputEvent {
+    enum Kind { Close, Mouse, Key } kind;
+    UINT message;
+    int x, y;  // mouse: screen point; key: x is the VK
+};
+
+struct Inbox {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::vector<InputEvent> events;
+};
+
+Inbox& inbox()
+{
+    static Inbox* box = new Inbox;  // lives as long as any thread might post
+    return *box;
+}
+
+std::deque<MSG> posted;
+std::deque<MSG> input;
+bool quit_posted = false;
+int quit_code = 0;
+POINT last_mouse{0, 0};
+HWND pressed_close_box = nullptr;
+
+MSG make(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MSG msg{};
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = GetTickCount();
+    msg.pt = last_mouse;
+    return msg;
+}
+
+// Input goes nowhere while its window (or its top-level window) is disabled,
+// as under a modal box.
+bool takes_input(Window* window)
+{
+    for (Window* w = window; w; w = w->parent)
+        if (!w->enabled)
+            return false;
+    return true;
+}
+
+void deliver_mouse(UINT message, POINT at)
+{
+    last_mouse = at;
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)
+        note_mouse_button(0, message == WM_LBUTTONDOWN);
+    if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
+        note_mouse_button(1, message == WM_RBUTTONDOWN);
+    Window* target = capture_window();
+    if (!target) {
+        target = window_at(at);
+        if (!target || !takes_input(target))
+            return;
+        Window* top = top_level_of(target);
+        if (message == WM_LBUTTONDOWN && hits_close_box(top, at)) {
+            pressed_close_box = top->handle;
+            return;
+        }
+        if (message == WM_LBUTTONUP && pressed_close_box) {
+            HWND box = pressed_close_box;
+            pressed_close_box = nullptr;
+            if (box == top->handle && hits_close_box(top, at))
+                input.push_back(make(box, WM_CLOSE, 0, 0));
+            return;
+        }
+        if (message == WM_LBUTTONDOWN && top != active_window())
+            activate(top);
+        RECT client = visible_client(target);
+        if (!PtInRect(&client, at))
+            return;  // the frame: nothing to deliver
+    }
+    POINT origin = client_origin(target);
+    WPARAM keys = (GetAsyncKeyState(VK_LBUTTON) & 0x8000 ? MK_LBUTTON : 0);
+    if (message == WM_LBUTTONDOWN)
+        keys |= MK_LBUTTON;
+    if (message == WM_LBUTTONUP)
+        keys &= ~WPARAM(MK_LBUTTON);
+    input.push_back(make(target->handle, message, keys, MAKELPARAM(at.x - origin.x, at.y - origin.y)));
+}
+
+void deliver_key(UINT message, int vk)
+{
+    Window* target = focus_window();
+    if (!target)
+        target = active_window();
+    if (!target || !takes_input(target))
+        return;
+    LPARAM flags = 1 | (message == WM_KEYUP ? LPARAM(0xC0000000u) : 0);
+    input.push_back(make(target->handle, message, WPARAM(vk), flags));
+}
+
+void deliver_close()
+{
+    Window* target = active_window();
+    if (!target)
+        for (Window* top : top_level_windows())
+            if (top->visible) {
+                target = top;
+                break;
+            }
+    if (target)
+        input.push_back(make(target->handle, WM_CLOSE, 0, 0));
+}
+
+// Moves what the presenter sent into the input queue.
+void take_input()
+{
+    std::vector<InputEvent> events;
+    {
+        Inbox& box = inbox();
+        std::lock_guard<std::mutex> hold(box.lock);
+        if (box.events.empty())
+            return;
+        events.swap(box.events);
+    }
+    for (const InputEvent& e : events) {
+        switch (e.kind) {
+        case InputEvent::Close:
+            deliver_close();
+            break;
+        case InputEvent::Mouse:
+            deliver_mouse(e.message, POINT{e.x, e.y});
+            break;
+        case InputEvent::Key:
+            deliver_key(e.message, e.x);
+            break;
+        }
+    }
+}
+
+bool matches(const MSG& msg, HWND filter, UINT low, UINT high)
+{
+    if (filter) {
+        if (filter == reinterpret_cast<HWND>(-1)) {
+            if (msg.hwnd)
+                return false;
+        } else {
+            Window* target = find(msg.hwnd);
+            Window* wanted = find(filter);
+            if (!target || !wanted || !is_descendant(target, wanted))
+                return false;
+        }
+    }
+    if (low == 0 && high == 0)
+        return true;
+    return msg.message >= low && msg.message <= high;
+}
+
+bool take_from(std::deque<MSG>& queue, MSG* out, HWND filter, UINT low, UINT high, bool remove)
+{
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (!matches(*it, filter, low, high))
+            continue;
+        *out = *it;
+        if (remove)
+            queue.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool look(MSG* msg, HWND filter, UINT low, UINT high, bool remove)
+{
+    collect_destroyed_windows();
+    display::queue_looked_at();
+    take_input();
+    if (take_from(posted, msg, filter, low, high, remove) || take_from(input, msg, filter, low, high, remove))
+        return true;
+    if (quit_posted) {
+        *msg = make(nullptr, WM_QUIT, WPARAM(quit_code), 0);
+        if (remove)
+            quit_posted = false;
+        return true;
+    }
+    bool paint_wanted = (low == 0 && high == 0) || (WM_PAINT >= low && WM_PAINT <= high);
+    if (paint_wanted && filter != reinterpret_cast<HWND>(-1)) {
+        if (Window* window = window_needing_paint(filter ? find(filter) : nullptr)) {
+            *msg = make(window->handle, WM_PAINT, 0, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool inbox_empty()
+{
+    Inbox& box = inbox();
+    std::lock_guard<std::mutex> hold(box.lock);
+    return box.events.empty();
+}
+
+void wait_for_input()
+{
+    Inbox& box = inbox();
+    std::unique_lock<std::mutex> hold(box.lock);
+    // Wake at least every frame so the display keeps its presenter fed.
+    box.arrived.wait_for(hold, std::chrono::milliseconds(15), [&] { return !box.events.empty(); });
+}
+
+void post_input(const InputEvent& event)
+{
+    Inbox& box = inbox();
+    {
+        std::lock_guard<std::mutex> hold(box.lock);
+        box.events.push_back(event);
+    }
+    box.arrived.notify_one();
+}
+
+}  // namespace
+
+void remove_messages_for(HWND handle)
+{
+    auto gone = [&](const MSG& m) { return m.hwnd == handle; };
+    posted.erase(std::remove_if(posted.begin(), posted.end(), gone), posted.end());
+    input.erase(std::remove_if(input.begin(), input.end(), gone), input.end());
+    if (pressed_close_box == handle)
+        pressed_close_box = nullptr;
+}
+
+}  // namespace w32::user
+
+namespace w32::input {
+
+void post_close_request()
+{
+    user::post_input(user::InputEvent{user::InputEvent::Close, WM_CLOSE, 0, 0});
+}
+
+void post_mouse(UINT message, int x, int y)
+{
+    user::post_input(user::InputEvent{user::InputEvent::Mouse, message, x, y});
+}
+
+void post_key(UINT message, int vk)
+{
+    user::note_presenter_key(vk, message == WM_KEYDOWN || message == WM_SYSKEYDOWN);
+    user::post_input(user::InputEvent{user::InputEvent::Key, message, vk, 0});
+}
+
+}  // namespace w32::input
+
+using namespace w32::user;
+
+BOOL PeekMessageA(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax, UINT removeFlags)
+{
+    MSG local;
+    return look(msg ? msg : &local, wnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
+}
+
+BOOL GetMessageA(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax)
+{
+    MSG local;
+    if (!msg)
+        msg = &local;
+    while (!look(msg, wnd, filterMin, filterMax, true)) {
+        if (!w32::display::presenting_on_x11()) {
+            // Headless, one thread, queue empty: nothing can ever arrive, so
+            // waiting would hang the program. End its loop as WM_QUIT would.
+            std::fprintf(stderr, "w32: GetMessage: no message can arrive (headless); ending the message loop\n");
+            *msg = make(nullptr, WM_QUIT, 0, 0);
+            return FALSE;
+        }
+        if (inbox_empty())
+            wait_for_input();
+    }
+    return msg->message != WM_QUIT;
+}
+
+BOOL PostMessageA(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (wnd && !find(wnd)) {
+        w32::kernel::set_last_error(error_invalid_window_handle);
+        return FALSE;
+    }
+    posted.push_back(make(wnd, message, wParam, lParam));
+    return TRUE;
+}
+
+LRESULT SendMessageA(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window* window = find(wnd);
+    if (!window) {
+        w32::kernel::set_last_error(error_invalid_window_handle);
+        return 0;
+    }
+    return call_proc(window, message, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode)
+{
+    quit_posted = true;
+    quit_code = exitCode;
+}
+
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    int vk = int(msg->wParam);
+    bool shift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+    int ch = 0;
+    if (vk >= 'A' && vk <= 'Z')
+        ch = shift ? vk : vk - 'A' + 'a';
+    else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE)
+        ch = vk;
+    else if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB)
+        ch = vk;
+    if (!ch)
+        return FALSE;
+    posted.push_front(make(msg->hwnd, WM_CHAR, WPARAM(ch), msg->lParam));
+    return TRUE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg)
+{
+    if (!msg || !msg->hwnd)
+        return 0;
+    Window* window = find(msg->hwnd);
+    if (!window)
+        return 0;
+    return call_proc(window, msg->message, msg->wParam, msg->lParam);
+}

@@ -1,0 +1,23 @@
+// Hooks for the layer's own unit tests and the programs' tests: drive the
+// keyboard in-process instead of through W32_KEYS.
+#pragma once
+#include <functional>
+
+namespace w32::testing {
+
+// Puts a key down (counts as a press for the next read) or up.
+void set_key_state(int vk, bool down);
+
+// Replaces the scripted keyboard (W32_KEYS syntax; nullptr or "" for none),
+// and forgets every key's state, read count and the read hook.
+void reset_keyboard(const char* script = nullptr);
+
+// Called at each GetAsyncKeyState read, with the key and the read's number
+// for that key (1-based), before the value of the read is formed: a test can
+// press a key at the N-th read.
+void set_key_read_hook(std::function<void(int vk, long read_number)> hook);
+
+// How often GetAsyncKeyState has read this key.
+long key_read_count(int vk);
+
+}  // namespace w32::testing

@@ -1,0 +1,111 @@
+// The window manager's own view of classes and windows. One thread (the
+// program's) owns all of this; the presenter reaches it only through input.h.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace w32::user {
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int window_extra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    ATOM atom = 0;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    const WindowClass* window_class = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    Window* parent = nullptr;           // child windows only
+    HWND owner = nullptr;               // top-level windows only
+    std::vector<Window*> children;      // in creation order
+    HMENU id = nullptr;                 // control id of a child
+    std::string text;
+    RECT window_rect{};                 // parent's client coordinates (screen for top-level)
+    RECT client_rect{};                 // same coordinates
+    bool visible = false;
+    bool enabled = true;
+    bool destroying = false;
+    bool maximized = false;
+    RECT update{};                      // client coordinates; empty: nothing to paint
+    bool update_erase = false;
+    bool update_frame = false;
+    HDC own_dc = nullptr;               // CS_OWNDC
+    std::vector<unsigned char> extra;   // window extra bytes
+    HDC saved_dc = nullptr;             // CS_SAVEBITS: the screen under the window
+    HBITMAP saved_bitmap = nullptr;
+    HGDIOBJ saved_previous = nullptr;
+    RECT saved_rect{};
+    void* control = nullptr;            // state of a built-in control class
+    void (*free_control)(void*) = nullptr;
+};
+
+// ---- windows (windows.cpp)
+Window* find(HWND handle);
+// Top-level windows, front to back.
+const std::vector<Window*>& top_level_windows();
+Window* top_level_of(Window* window);
+bool is_descendant(const Window* window, const Window* ancestor);
+// Screen position of the client area's top-left corner.
+POINT client_origin(const Window* window);
+// The client area in screen coordinates, clipped by every parent's client
+// area and the screen; empty when the window or a parent is hidden.
+RECT visible_client(const Window* window);
+// The whole window in screen coordinates.
+RECT screen_window_rect(const Window* window);
+// Frees windows destroyed while their own procedures were running.
+void collect_destroyed_windows();
+// Child-most visible, enabled-or-not window at a screen point, or nullptr.
+Window* window_at(POINT screen);
+LRESULT call_proc(Window* window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- classes (classes.cpp)
+const WindowClass* find_class(const char* name);
+// Registers the layer's own control classes ("BUTTON") once.
+void register_builtin_classes();
+
+// ---- painting (painting.cpp)
+// Puts own DCs at their window's current place and visibility.
+void update_dc_geometry(Window* window);
+void invalidate(Window* window, const RECT* client, bool erase);
+void validate(Window* window);
+// The next visible window, parents before children, that needs WM_PAINT.
+Window* window_needing_paint(const Window* filter);
+// Sends WM_NCPAINT and an erase now (what showing a window does).
+void paint_now(Window* window);
+
+// ---- frame and desktop (nonclient.cpp)
+// Frame thickness and caption height for a style.
+void frame_metrics(DWORD style, DWORD ex_style, bool child, int& frame_x, int& frame_y, int& caption);
+void draw_frame(Window* window);
+// Fills part of the desktop (screen coordinates) with the desktop colour.
+void draw_desktop(const RECT& area);
+bool desktop_drawn();
+// True when a screen point is on a top-level window's close box.
+bool hits_close_box(Window* window, POINT screen);
+
+// ---- focus and activation (focus.cpp)
+Window* focus_window();
+Window* active_window();
+void activate(Window* window);
+void forget_window(Window* window);  // a window being destroyed
+Window* capture_window();
+
+// ---- messages (message_queue.cpp)
+void remove_messages_for(HWND handle);
+
+// ---- system colours (syscolors.cpp)
+COLORREF system_colour(int index);
+
+}  // namespace w32::user

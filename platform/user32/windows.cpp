@@ -1,0 +1,653 @@
+// Windows: handles, creation and destruction, showing, geometry and text.
+#include "user32/window_manager.h"
+
+#include "display/display.h"
+#include "gdi32/dc_access.h"
+#include "kernel32/last_error.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace w32::user {
+namespace {
+
+constexpr DWORD error_invalid_window_handle = 1400;
+constexpr DWORD error_tlw_with_wschild = 1406;
+constexpr DWORD error_cannot_find_wnd_class = 1407;
+
+// A handle is the slot's index in the low 16 bits and the slot's generation
+// above, so a destroyed window's handle never names its successor.
+struct Slot {
+    std::unique_ptr<Window> window;
+    uint32_t generation = 1;
+};
+std::vector<Slot> slots(1);  // slot 0 is never used: no handle is null
+std::vector<uint32_t> free_slots;
+std::vector<Window*> top_levels;  // front to back
+std::vector<std::unique_ptr<Window>> destroyed;
+int proc_depth = 0;
+int cascade = 0;
+
+HWND make_handle(uint32_t index, uint32_t generation)
+{
+    return reinterpret_cast<HWND>(uintptr_t(index) | (uintptr_t(generation & 0x7FFF) << 16));
+}
+
+Window* allocate_window()
+{
+    uint32_t index;
+    if (!free_slots.empty()) {
+        index = free_slots.back();
+        free_slots.pop_back();
+    } else {
+        if (slots.size() > 0xFFFF)
+            return nullptr;
+        index = uint32_t(slots.size());
+        slots.emplace_back();
+    }
+    Slot& slot = slots[index];
+    slot.window = std::make_unique<Window>();
+    slot.window->handle = make_handle(index, slot.generation);
+    return slot.window.get();
+}
+
+void release_slot(Window* window)
+{
+    uint32_t index = uint32_t(reinterpret_cast<uintptr_t>(window->handle) & 0xFFFF);
+    Slot& slot = slots[index];
+    ++slot.generation;
+    destroyed.push_back(std::move(slot.window));
+    free_slots.push_back(index);
+}
+
+RECT intersect(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom)
+        r = RECT{0, 0, 0, 0};
+    return r;
+}
+
+RECT screen_rect()
+{
+    const display::Mode& mode = display::mode();
+    return RECT{0, 0, mode.width, mode.height};
+}
+
+void compute_client(Window* window)
+{
+    int fx, fy, caption;
+    frame_metrics(window->style, window->ex_style, window->parent != nullptr, fx, fy, caption);
+    RECT& c = window->client_rect;
+    const RECT& w = window->window_rect;
+    c = RECT{w.left + fx, w.top + fy + caption, w.right - fx, w.bottom - fy};
+    if (c.right < c.left)
+        c.right = c.left;
+    if (c.bottom < c.top)
+        c.bottom = c.top;
+}
+
+void update_geometry_tree(Window* window)
+{
+    update_dc_geometry(window);
+    for (Window* child : window->children)
+        update_geometry_tree(child);
+}
+
+// Redraws what lies under a screen area that a window stopped covering.
+void expose(const RECT& area, const Window* gone)
+{
+    if (area.left >= area.right || area.top >= area.bottom)
+        return;
+    draw_desktop(area);
+    for (auto it = top_levels.rbegin(); it != top_levels.rend(); ++it) {
+        Window* other = *it;
+        if (other == gone || !other->visible)
+            continue;
+        RECT overlap = intersect(screen_window_rect(other), area);
+        if (overlap.right <= overlap.left)
+            continue;
+        draw_frame(other);
+        RECT client = overlap;
+        OffsetRect(&client, -other->client_rect.left, -other->client_rect.top);
+        invalidate(other, &client, true);
+        for (Window* child : other->children)
+            if (child->visible)
+                invalidate(child, nullptr, true);
+    }
+}
+
+// CS_SAVEBITS: keep the pixels a top-level window covers, to put back when
+// it goes, so the windows under it need not repaint.
+void save_under(Window* window)
+{
+    RECT area = screen_window_rect(window), screen = screen_rect(), kept;
+    if (!IntersectRect(&kept, &area, &screen))
+        return;
+    HDC screen_dc = GetDC(nullptr);
+    HDC memory = screen_dc ? CreateCompatibleDC(screen_dc) : nullptr;
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen_dc, kept.right - kept.left, kept.bottom - kept.top) : nullptr;
+    if (bitmap) {
+        window->saved_previous = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, kept.right - kept.left, kept.bottom - kept.top, screen_dc, kept.left, kept.top, SRCCOPY);
+        window->saved_dc = memory;
+        window->saved_bitmap = bitmap;
+        window->saved_rect = kept;
+    } else if (memory) {
+        DeleteDC(memory);
+    }
+    if (screen_dc)
+        ReleaseDC(nullptr, screen_dc);
+}
+
+bool restore_under(Window* window)
+{
+    if (!window->saved_dc)
+        return false;
+    const RECT& kept = window->saved_rect;
+    HDC screen_dc = GetDC(nullptr);
+    bool restored = screen_dc && BitBlt(screen_dc, kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top,
+                                        window->saved_dc, 0, 0, SRCCOPY);
+    if (screen_dc)
+        ReleaseDC(nullptr, screen_dc);
+    SelectObject(window->saved_dc, window->saved_previous);
+    DeleteDC(window->saved_dc);
+    DeleteObject(window->saved_bitmap);
+    window->saved_dc = nullptr;
+    window->saved_bitmap = nullptr;
+    return restored;
+}
+
+void hide(Window* window)
+{
+    if (!window->visible)
+        return;
+    RECT area = screen_window_rect(window);
+    window->visible = false;
+    update_geometry_tree(window);
+    if (!window->parent) {
+        if (!restore_under(window))
+            expose(area, window);
+    } else if (window->parent) {
+        RECT under = window->window_rect;
+        invalidate(window->parent, &under, true);
+    }
+    if (active_window() == window || (focus_window() && is_descendant(focus_window(), window)))
+        forget_window(window);
+}
+
+void send_size_and_move(Window* window)
+{
+    HWND handle = window->handle;
+    LONG width = window->client_rect.right - window->client_rect.left;
+    LONG height = window->client_rect.bottom - window->client_rect.top;
+    call_proc(window, WM_SIZE, window->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(width, height));
+    if ((window = find(handle)))
+        call_proc(window, WM_MOVE, 0, MAKELPARAM(window->client_rect.left, window->client_rect.top));
+}
+
+void maximize(Window* window)
+{
+    int fx, fy, caption;
+    frame_metrics(window->style, window->ex_style, false, fx, fy, caption);
+    RECT screen = screen_rect();
+    window->window_rect = RECT{-fx, -fy, screen.right + fx, screen.bottom + fy};
+    window->maximized = true;
+    compute_client(window);
+    update_geometry_tree(window);
+}
+
+void destroy_tree(Window* window)
+{
+    HWND handle = window->handle;
+    call_proc(window, WM_DESTROY, 0, 0);
+    if (!(window = find(handle)))
+        return;
+    std::vector<Window*> children = window->children;
+    for (Window* child : children) {
+        child->destroying = true;
+        destroy_tree(child);
+    }
+    call_proc(window, WM_NCDESTROY, 0, 0);
+}
+
+void free_tree(Window* window)
+{
+    for (Window* child : window->children)
+        free_tree(child);
+    window->children.clear();
+    forget_window(window);
+    remove_messages_for(window->handle);
+    if (window->own_dc)
+        DeleteDC(window->own_dc);
+    window->own_dc = nullptr;
+    if (window->free_control)
+        window->free_control(window->control);
+    window->control = nullptr;
+    release_slot(window);
+}
+
+}  // namespace
+
+Window* find(HWND handle)
+{
+    uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+    uint32_t index = uint32_t(value & 0xFFFF);
+    if (index == 0 || index >= slots.size())
+        return nullptr;
+    Window* window = slots[index].window.get();
+    return window && window->handle == handle ? window : nullptr;
+}
+
+const std::vector<Window*>& top_level_windows()
+{
+    return top_levels;
+}
+
+Window* top_level_of(Window* window)
+{
+    while (window && window->parent)
+        window = window->parent;
+    return window;
+}
+
+bool is_descendant(const Window* window, const Window* ancestor)
+{
+    for (; window; window = window->parent)
+        if (window == ancestor)
+            return true;
+    return false;
+}
+
+POINT client_origin(const Window* window)
+{
+    POINT origin{window->client_rect.left, window->client_rect.top};
+    if (window->parent) {
+        POINT parent = client_origin(window->parent);
+        origin.x += parent.x;
+        origin.y += parent.y;
+    }
+    return origin;
+}
+
+RECT screen_window_rect(const Window* window)
+{
+    RECT r = window->window_rect;
+    if (window->parent) {
+        POINT parent = client_origin(window->parent);
+        OffsetRect(&r, parent.x, parent.y);
+    }
+    return r;
+}
+
+RECT visible_client(const Window* window)
+{
+    RECT clip = screen_rect();
+    for (const Window* w = window; w; w = w->parent) {
+        if (!w->visible)
+            return RECT{0, 0, 0, 0};
+        POINT origin = client_origin(w);
+        RECT client{origin.x, origin.y, origin.x + (w->client_rect.right - w->client_rect.left),
+                    origin.y + (w->client_rect.bottom - w->client_rect.top)};
+        clip = intersect(clip, client);
+    }
+    return clip;
+}
+
+Window* window_at(POINT screen)
+{
+    for (Window* top : top_levels) {
+        if (!top->visible)
+            continue;
+        RECT r = screen_window_rect(top);
+        if (!PtInRect(&r, screen))
+            continue;
+        Window* hit = top;
+        for (bool descended = true; descended;) {
+            descended = false;
+            RECT inside = visible_client(hit);
+            if (!PtInRect(&inside, screen))
+                break;
+            for (Window* child : hit->children) {
+                RECT cr = screen_window_rect(child);
+                if (child->visible && PtInRect(&cr, screen)) {
+                    hit = child;
+                    descended = true;
+                    break;
+                }
+            }
+        }
+        return hit;
+    }
+    return nullptr;
+}
+
+LRESULT call_proc(Window* window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WNDPROC proc = window->proc;
+    if (!proc)
+        return DefWindowProcA(window->handle, message, wParam, lParam);
+    ++proc_depth;
+    LRESULT result = proc(window->handle, message, wParam, lParam);
+    --proc_depth;
+    return result;
+}
+
+void collect_destroyed_windows()
+{
+    if (proc_depth == 0)
+        destroyed.clear();
+}
+
+}  // namespace w32::user
+
+using namespace w32::user;
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+    register_builtin_classes();
+    const WindowClass* window_class = className ? find_class(className) : nullptr;
+    if (!window_class) {
+        w32::kernel::set_last_error(error_cannot_find_wnd_class);
+        return nullptr;
+    }
+    Window* parent = nullptr;
+    HWND owner = nullptr;
+    if (parentHandle) {
+        Window* given = find(parentHandle);
+        if (!given) {
+            w32::kernel::set_last_error(error_invalid_window_handle);
+            return nullptr;
+        }
+        if (style & WS_CHILD)
+            parent = given;
+        else
+            owner = top_level_of(given)->handle;
+    } else if (style & WS_CHILD) {
+        w32::kernel::set_last_error(error_tlw_with_wschild);
+        return nullptr;
+    }
+    // An overlapped window always has a caption.
+    if (!(style & (WS_CHILD | WS_POPUP)))
+        style |= WS_CAPTION | WS_CLIPSIBLINGS;
+
+    Window* window = allocate_window();
+    if (!window)
+        return nullptr;
+    window->window_class = window_class;
+    window->proc = window_class->proc;
+    window->style = style & ~WS_VISIBLE;
+    window->ex_style = exStyle;
+    window->parent = parent;
+    window->owner = owner;
+    window->id = parent ? menu : nullptr;
+    window->enabled = !(style & WS_DISABLED);
+    window->extra.assign(size_t(std::max(0, window_class->window_extra)), 0);
+
+    const w32::display::Mode& mode = w32::display::mode();
+    if (x == CW_USEDEFAULT) {
+        if (parent) {
+            x = y = 0;
+        } else {
+            x = y = (cascade++ % 8) * 22;
+        }
+    }
+    if (width == CW_USEDEFAULT) {
+        width = parent ? 0 : mode.width * 3 / 4;
+        height = parent ? 0 : mode.height * 3 / 4;
+    }
+    window->window_rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    compute_client(window);
+    if (!parent && (style & WS_MAXIMIZE))
+        maximize(window);
+
+    if (window_class->style & CS_OWNDC) {
+        RECT nothing{0, 0, 0, 0};
+        POINT origin = client_origin(window);
+        window->own_dc = w32::gdi::create_screen_dc(origin.x, origin.y, nothing);
+    }
+    if (parent)
+        parent->children.push_back(window);
+    else
+        top_levels.insert(top_levels.begin(), window);
+
+    HWND handle = window->handle;
+    CREATESTRUCTA create{param, instance, menu, parentHandle, height, width, y, x, LONG(style), windowName, className, exStyle};
+    if (!call_proc(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
+        DestroyWindow(handle);
+        return nullptr;
+    }
+    if (!(window = find(handle)))
+        return nullptr;
+    if (call_proc(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(handle);
+        return nullptr;
+    }
+    if (!(window = find(handle)))
+        return nullptr;
+    if (!parent && !(style & WS_POPUP))
+        w32::display::set_title(window->text.c_str());
+    send_size_and_move(window);
+    if (!find(handle))
+        return nullptr;
+    if (style & WS_VISIBLE)
+        ShowWindow(handle, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
+    return find(handle) ? handle : nullptr;
+}
+
+BOOL DestroyWindow(HWND handle)
+{
+    Window* window = find(handle);
+    if (!window) {
+        w32::kernel::set_last_error(error_invalid_window_handle);
+        return FALSE;
+    }
+    if (window->destroying && !window->parent)
+        return FALSE;
+    window->destroying = true;
+    // Owned windows go first, as their owner's end takes them along.
+    std::vector<HWND> owned;
+    for (Window* top : top_levels)
+        if (top->owner == handle)
+            owned.push_back(top->handle);
+    for (HWND h : owned)
+        DestroyWindow(h);
+    if (!(window = find(handle)))
+        return TRUE;
+    hide(window);
+    destroy_tree(window);
+    if (!(window = find(handle)))
+        return TRUE;
+    if (window->parent) {
+        auto& siblings = window->parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
+    } else {
+        top_levels.erase(std::remove(top_levels.begin(), top_levels.end(), window), top_levels.end());
+    }
+    free_tree(window);
+    collect_destroyed_windows();
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND handle, int cmdShow)
+{
+    Window* window = find(handle);
+    if (!window)
+        return FALSE;
+    BOOL was_visible = window->visible;
+    if (cmdShow == SW_HIDE) {
+        if (was_visible) {
+            call_proc(window, WM_SHOWWINDOW, FALSE, 0);
+            if ((window = find(handle)))
+                hide(window);
+        }
+        return was_visible;
+    }
+    if ((cmdShow == SW_SHOWMAXIMIZED) && !window->parent && !window->maximized) {
+        maximize(window);
+        send_size_and_move(window);
+        if (!(window = find(handle)))
+            return was_visible;
+    }
+    if (!was_visible) {
+        call_proc(window, WM_SHOWWINDOW, TRUE, 0);
+        if (!(window = find(handle)))
+            return FALSE;
+        window->visible = true;
+        window->style |= WS_VISIBLE;
+        if (!window->parent && !desktop_drawn())
+            draw_desktop(RECT{0, 0, w32::display::mode().width, w32::display::mode().height});
+        if (!window->parent && (window->window_class->style & CS_SAVEBITS))
+            save_under(window);
+        update_geometry_tree(window);
+        if (!window->parent && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWMINIMIZED)
+            activate(window);
+        if ((window = find(handle)))
+            paint_now(window);
+    }
+    return was_visible;
+}
+
+BOOL IsWindow(HWND handle)
+{
+    return find(handle) != nullptr;
+}
+
+BOOL IsWindowVisible(HWND handle)
+{
+    Window* window = find(handle);
+    for (; window; window = window->parent)
+        if (!window->visible)
+            return FALSE;
+    return find(handle) != nullptr;
+}
+
+BOOL SetWindowTextA(HWND handle, LPCSTR text)
+{
+    if (!find(handle))
+        return FALSE;
+    return SendMessageA(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) != 0;
+}
+
+int GetWindowTextA(HWND handle, LPSTR text, int max)
+{
+    if (!find(handle) || !text || max <= 0)
+        return 0;
+    text[0] = '\0';
+    return int(SendMessageA(handle, WM_GETTEXT, WPARAM(max), reinterpret_cast<LPARAM>(text)));
+}
+
+BOOL GetClientRect(HWND handle, LPRECT rect)
+{
+    Window* window = find(handle);
+    if (!window || !rect)
+        return FALSE;
+    *rect = RECT{0, 0, window->client_rect.right - window->client_rect.left,
+                 window->client_rect.bottom - window->client_rect.top};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND handle, LPRECT rect)
+{
+    Window* window = find(handle);
+    if (!window || !rect)
+        return FALSE;
+    *rect = screen_window_rect(window);
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint)
+{
+    Window* window = find(handle);
+    if (!window)
+        return FALSE;
+    RECT old_area = screen_window_rect(window);
+    window->window_rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    window->maximized = false;
+    compute_client(window);
+    update_geometry_tree(window);
+    send_size_and_move(window);
+    if (!(window = find(handle)))
+        return TRUE;
+    if (repaint && IsWindowVisible(handle)) {
+        if (!window->parent)
+            expose(old_area, window);
+        else
+            invalidate(window->parent, nullptr, true);
+        paint_now(window);
+    }
+    return TRUE;
+}
+
+HWND GetParent(HWND handle)
+{
+    Window* window = find(handle);
+    if (!window)
+        return nullptr;
+    return window->parent ? window->parent->handle : window->owner;
+}
+
+BOOL EnableWindow(HWND handle, BOOL enable)
+{
+    Window* window = find(handle);
+    if (!window)
+        return FALSE;
+    BOOL was_disabled = !window->enabled;
+    if (window->enabled != bool(enable)) {
+        window->enabled = enable;
+        if (enable)
+            window->style &= ~WS_DISABLED;
+        else
+            window->style |= WS_DISABLED;
+        if (!enable && focus_window() && is_descendant(focus_window(), window))
+            SetFocus(nullptr);
+        call_proc(window, WM_ENABLE, enable, 0);
+    }
+    return was_disabled;
+}
+
+BOOL IsWindowEnabled(HWND handle)
+{
+    Window* window = find(handle);
+    return window && window->enabled;
+}
+
+HWND GetDlgItem(HWND dialog, int id)
+{
+    Window* window = find(dialog);
+    if (!window)
+        return nullptr;
+    for (Window* child : window->children)
+        if (reinterpret_cast<intptr_t>(child->id) == id)
+            return child->handle;
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND handle)
+{
+    Window* window = find(handle);
+    return window && window->parent ? int(reinterpret_cast<intptr_t>(window->id)) : 0;
+}
+
+BOOL ClientToScreen(HWND handle, LPPOINT point)
+{
+    Window* window = find(handle);
+    if (!window || !point)
+        return FALSE;
+    POINT origin = client_origin(window);
+    point->x += origin.x;
+    point->y += origin.y;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND handle, LPPOINT point)
+{
+    Window* window = find(handle);
+    if (!window || !point)
+        return FALSE;
+    POINT origin = client_origin(window);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}

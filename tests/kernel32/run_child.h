@@ -1,0 +1,105 @@
+// Runs one test of the calling test program again in a child process with
+// extra environment variables: for behaviour the layer fixes at process
+// start (W32_CLOCK_SCALE, W32_KEYS, W32_MSGBOX_ANSWER). The child's test
+// sees W32_TEST_CHILD=1 and reports through stdout; stdin is /dev/null.
+#pragma once
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace testchild {
+
+struct Result {
+    int status = -1;  // exit code, or -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+inline bool in_child()
+{
+    const char* flag = std::getenv("W32_TEST_CHILD");
+    return flag && std::strcmp(flag, "1") == 0;
+}
+
+// Runs test `name` ("Suite.Case") of this program with `env` added (and
+// replacing variables of the same name).
+inline Result run(const std::string& name, const std::vector<std::pair<std::string, std::string>>& env)
+{
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        std::string var = *e;
+        bool replaced = var.rfind("W32_TEST_CHILD=", 0) == 0;
+        for (auto& [key, value] : env)
+            replaced = replaced || var.rfind(key + "=", 0) == 0;
+        if (!replaced)
+            vars.push_back(var);
+    }
+    for (auto& [key, value] : env)
+        vars.push_back(key + "=" + value);
+    vars.push_back("W32_TEST_CHILD=1");
+    std::vector<char*> envp;
+    for (auto& v : vars)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=" + name;
+    std::string quiet = "--gtest_brief=1";
+    char* argv[] = {self.data(), filter.data(), quiet.data(), nullptr};
+
+    int out_pipe[2], err_pipe[2];
+    Result result;
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+    posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    if (spawned == 0) {
+        pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+        std::string* sinks[2] = {&result.out, &result.err};
+        int open_count = 2;
+        while (open_count > 0 && poll(fds, 2, -1) > 0) {
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                char buffer[4096];
+                ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    sinks[i]->append(buffer, size_t(n));
+                } else {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open_count;
+                }
+            }
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    } else {
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+    }
+    return result;
+}
+
+}  // namespace testchild
