@@ -2,6 +2,7 @@
 // display setting in force, and the presenter that shows it.
 #pragma once
 #include <windows.h>
+#include <cstddef>
 
 namespace w32 {
 struct Surface;
@@ -15,8 +16,19 @@ struct Mode {
     int hz = 60;
 };
 
-// Parses "WIDTHxHEIGHTxBITS[@HZ]"; false when the text is not one.
+// Parses "WIDTHxHEIGHTxBITS[@HZ]" (Hz 60 when left out); false when the
+// text is not one: bits other than 8/16/24/32, a side past 16384, a rate
+// past 1000 Hz, anything before, between or after the numbers.
 bool parse_mode(const char* text, Mode& mode);
+
+// "WIDTHxHEIGHTxBITS@HZ", cut to fit size.
+void format_mode(const Mode& mode, char* out, size_t size);
+
+// The stored setting (a one-line file in W32_CONFIG_DIR, else
+// $XDG_CONFIG_HOME/w32layer, else ~/.config/w32layer). stored_mode is false
+// when there is none; store_mode is false when it cannot be written.
+bool stored_mode(Mode& mode);
+bool store_mode(const Mode& mode);
 
 // The setting in force for this process: W32_DISPLAY, else the stored
 // setting, else 1024 x 768 x 32 at 60 Hz.
@@ -33,6 +45,10 @@ void damage(int left, int top, int right, int bottom);
 // presenter deliver input, and writes a snapshot when W32_SNAPSHOT_DIR is set
 // and the screen changed since the last one.
 void queue_looked_at();
+
+// Writes what a surface shows (the screen or any bitmap) as a 24-bit RGB
+// PNG; 8-bit pixels go through the system palette.
+bool write_png(const Surface& surface, const char* path);
 
 // The title of the top-level window, shown as the X window's title.
 void set_title(const char* title);

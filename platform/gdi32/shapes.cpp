@@ -17,44 +17,97 @@ inline void span(const Dc& dc, int y, int x0, int x1, uint32_t pixel)
     if (x0 < x1) dc.surface->ops->fill_span(row_of(*dc.surface, y), x0, x1 - x0, pixel);
 }
 
-// The pen's band around an outline through pixel columns a..b (inclusive):
-// it starts width/2 before the outline and is width pixels wide.
-struct Band {
-    int outer_l, outer_t, outer_r, outer_b;  // exclusive right/bottom
-    int inner_l, inner_t, inner_r, inner_b;
-};
-
-Band band_of(int l, int t, int r, int b, int width)
-{
-    const int before = width / 2;
-    return Band{l - before, t - before, r - 1 - before + width, b - 1 - before + width,
-                l - before + width, t - before + width, r - 1 - before, b - 1 - before};
-}
-
-// Left offset of row y's run in an ellipse filling the box [0, w) x [0, h):
-// pixel centres inside the ellipse through the box's edges. -1: row empty.
+// The rows of an ellipse through the pixel centres of the box [0, w) x [0, h)
+// (w, h >= 3). Each row is one run [offset, w - offset). Along each row, and
+// along each column, the pixel nearer the curve by the ellipse's own
+// equation b^2 x^2 + a^2 y^2 - a^2 b^2 is taken; a row holds its own pixel
+// and every column's that reaches it. All in doubled integer coordinates.
 class EllipseRows {
 public:
-    EllipseRows(int w, int h) : w_(w), h_(h), ww_(double(w) * w), hh_(double(h) * h) {}
+    EllipseRows(int w, int h) : w_(w), h_(h), a_(w - 1), b_(h - 1), aa_(int64_t(a_) * a_), bb_(int64_t(b_) * b_) {}
+
+    // Left offset of row y, -1 outside the box.
     int offset(int y) const
     {
         if (y < 0 || y >= h_) return -1;
-        const double yd = 2.0 * y - (h_ - 1);  // doubled, from the centre
-        const double room = ww_ * (hh_ - yd * yd);
-        if (room < 0) return -1;
-        long x = std::lround(std::sqrt(room / hh_));
-        // Exact check of the rounded root in integers (doubles hold these).
-        while (x > 0 && double(x) * x * hh_ > room) --x;
-        while (double(x + 1) * (x + 1) * hh_ <= room) ++x;
-        if ((x & 1) != ((w_ - 1) & 1)) --x;  // doubled offsets share the width's parity
-        if (x < 0) return -1;
-        return int((w_ - 1 - x) / 2);
+        const int64_t yd = std::abs(2 * int64_t(y) - b_);
+        int64_t e = std::max<int64_t>(a_ & 1, nearest(a_, bb_, aa_ * (bb_ - yd * yd)));
+        if (e < a_ && column_reaches(e + 2, yd)) {
+            // Columns further out still reach this row: find the last one.
+            int64_t lo = e + 2, hi = a_;  // lo reaches; is hi reached?
+            if (column_reaches(hi, yd)) {
+                lo = hi;
+            } else {
+                while (hi - lo > 2) {
+                    int64_t mid = lo + (hi - lo) / 2;
+                    if ((mid & 1) != (a_ & 1)) --mid;
+                    if (mid <= lo) mid = lo + 2;
+                    if (column_reaches(mid, yd)) lo = mid;
+                    else hi = mid;
+                }
+            }
+            e = lo;
+        }
+        return int((a_ - e) / 2);
+    }
+
+    // End (exclusive) of the left run of the one-pixel outline in row y: the
+    // pixels that keep the curve 8-connected to the narrower neighbour row.
+    int outline_end(int y) const
+    {
+        const int o = offset(y), above = offset(y - 1), below = offset(y + 1);
+        if (above < 0 || below < 0) return w_;  // top and bottom rows are all outline
+        return std::max({o + 1, above, below});
     }
 
 private:
-    int w_, h_;
-    double ww_, hh_;
+    // Of the two grid values (parity of limit, 0..limit) around the curve
+    // point v with v^2 k = room, the one with the smaller |k x^2 - room|.
+    static int64_t nearest(int64_t limit, int64_t k, __int128 room)
+    {
+        const int64_t first = limit & 1;
+        if (room <= 0) return first;
+        int64_t lo = int64_t(std::sqrt(double(room) / double(k)));
+        if ((lo & 1) != first) --lo;
+        while (lo + 2 <= limit && __int128(lo + 2) * (lo + 2) * k <= room) lo += 2;
+        while (lo > first && __int128(lo) * lo * k > room) lo -= 2;
+        if (lo < first) lo = first;
+        const int64_t hi = lo + 2;
+        if (hi > limit) return lo;
+        // k hi^2 - room < room - k lo^2
+        return (__int128(hi) * hi + __int128(lo) * lo) * k < 2 * room ? hi : lo;
+    }
+
+    // Does column x (doubled offset) reach row yd (doubled, >= 0)?
+    bool column_reaches(int64_t x, int64_t yd) const
+    {
+        if (x > a_) return false;
+        return nearest(b_, aa_, bb_ * (aa_ - x * x)) >= yd;
+    }
+
+    int w_, h_, a_, b_;
+    int64_t aa_, bb_;
 };
+
+// Where a round pen of width w centred on pixel (0, 0) reaches in row dy:
+// [lo, hi], or lo > hi. Even widths centre the pen half a pixel up and left,
+// as their band runs width/2 before the outline and width/2 - 1 after it.
+struct Reach {
+    int lo, hi;
+};
+inline Reach pen_reach(int width, int dy)
+{
+    const int shift = (width & 1) ? 0 : 1;
+    const int64_t yd = 2 * int64_t(dy) + shift;
+    const int64_t room = int64_t(width) * width - yd * yd;
+    if (room < 0) return Reach{1, 0};
+    int64_t s = int64_t(std::sqrt(double(room)));
+    while (s * s > room) --s;
+    while ((s + 1) * (s + 1) <= room) ++s;
+    // 2x + shift in [-s, s]
+    const int64_t lo = -((s + shift) / 2), hi = (s - shift) >= 0 ? (s - shift) / 2 : -((shift - s + 1) / 2);
+    return Reach{int(lo), int(hi)};
+}
 
 // The classic Windows scheme, for FillRect with (HBRUSH)(COLOR_x + 1).
 COLORREF system_colour(int index)
@@ -94,7 +147,8 @@ static void draw_rectangle(Dc& dc, int l, int t, int r, int b)
         }
         return;
     }
-    if (r == l || b == t) return;
+    // A pen outlines nothing narrower or lower than two pixels.
+    if (r - l < 2 || b - t < 2) return;
 
     if (pen.width <= 1) {
         if (!brush.null) fill_rect(dc, l + 1, t + 1, r - 1, b - 1, fill);
@@ -107,66 +161,91 @@ static void draw_rectangle(Dc& dc, int l, int t, int r, int b)
         return;
     }
 
-    // Wide pen: a band centred on the outline, with round outer corners.
-    const Band band = band_of(l, t, r, b, pen.width);
-    if (!brush.null) fill_rect(dc, band.inner_l, band.inner_t, band.inner_r, band.inner_b, fill);
-    const int radius = pen.width / 2;
-    const long radius2 = long(radius) * radius;
-    const int y0 = std::max(band.outer_t, int(dc.clip.top)), y1 = std::min(band.outer_b, int(dc.clip.bottom));
+    // Wide pen: the round pen swept along the outline through columns l and
+    // r - 1 and rows t and b - 1; the brush fills the hole it leaves.
+    const int width = pen.width;
+    const Reach side = pen_reach(width, 0);
+    const int reach = width / 2 + 1;
+    const int y0 = std::max(t - reach, int(dc.clip.top)), y1 = std::min(b - 1 + reach + 1, int(dc.clip.bottom));
     for (int y = y0; y < y1; ++y) {
-        int xl = band.outer_l, xr = band.outer_r;
-        // Above the top corners or below the bottom ones the band is rounded.
-        const int dy = y < t ? t - y : (y > b - 1 ? y - (b - 1) : 0);
-        if (dy) {
-            int k = 0;
-            while (k < radius && long(k + 1) * (k + 1) + long(dy) * dy <= radius2) ++k;
-            xl = l - k;
-            xr = std::min(r - 1 + k + 1, band.outer_r);
-        }
-        if (y >= band.inner_t && y < band.inner_b && band.inner_l < band.inner_r) {
-            span(dc, y, xl, band.inner_l, line);
-            span(dc, y, band.inner_r, xr, line);
-        } else {
-            span(dc, y, xl, xr, line);
+        const Reach top = pen_reach(width, y - t), bottom = pen_reach(width, y - (b - 1));
+        const bool across = top.lo <= top.hi || bottom.lo <= bottom.hi;
+        const bool sides = y >= t && y <= b - 1;
+        if (sides && !across) {
+            span(dc, y, l + side.lo, l + side.hi + 1, line);
+            if (!brush.null) span(dc, y, l + side.hi + 1, r - 1 + side.lo, fill);
+            span(dc, y, r - 1 + side.lo, r + side.hi, line);
+        } else if (sides) {
+            span(dc, y, l + side.lo, r + side.hi, line);
+        } else if (across) {
+            const Reach edge = top.lo <= top.hi ? top : bottom;
+            span(dc, y, l + edge.lo, r + edge.hi, line);
         }
     }
-    int dl = band.outer_l, dt = band.outer_t, dr = band.outer_r, db = band.outer_b;
+    int dl = l + side.lo, dt = t - reach, dr = r + side.hi, db = b + reach;
     if (clip_rect(dc, dl, dt, dr, db)) damage(dc, dl, dt, dr, db);
 }
 
-// Fills the ellipse in box [l, r) x [t, b) (surface coordinates); with
-// outline, its boundary pixels (those with a 4-neighbour outside) are drawn
-// in line and the rest in fill; without, all of it in fill.
-static void ellipse_spans(const Dc& dc, int l, int t, int r, int b, bool outline, uint32_t line, bool filled,
-                          uint32_t fill)
+// The ellipse in box [l, r) x [t, b) (surface coordinates, w and h >= 3):
+// with outline, its one-pixel outline in line and the inside in fill (when
+// filled); without, all of it in fill.
+static void ellipse_cosmetic(const Dc& dc, int l, int t, int r, int b, bool outline, uint32_t line, bool filled,
+                             uint32_t fill)
 {
-    const int w = r - l, h = b - t;
-    if (w <= 0 || h <= 0) return;
-    const EllipseRows rows(w, h);
+    const EllipseRows rows(r - l, b - t);
+    const int w = r - l;
     const int y0 = std::max(t, int(dc.clip.top)), y1 = std::min(b, int(dc.clip.bottom));
-    if (y0 >= y1) return;
-    int above = rows.offset(y0 - t - 1), here = rows.offset(y0 - t);
     for (int y = y0; y < y1; ++y) {
-        const int below = rows.offset(y - t + 1);
-        const int o = here;
-        if (o >= 0) {
-            if (!outline) {
-                span(dc, y, l + o, r - o, fill);
-            } else {
-                int inner = o + 1;
-                if (above < 0 || below < 0) inner = w;  // the top and bottom rows are all outline
-                inner = std::max({inner, above, below});
-                if (inner >= w - inner) {
-                    span(dc, y, l + o, r - o, line);
-                } else {
-                    span(dc, y, l + o, l + inner, line);
-                    if (filled) span(dc, y, l + inner, r - inner, fill);
-                    span(dc, y, r - inner, r - o, line);
-                }
-            }
+        const int o = rows.offset(y - t);
+        if (!outline) {
+            span(dc, y, l + o, r - o, fill);
+            continue;
         }
-        above = here;
-        here = below;
+        const int e = rows.outline_end(y - t);
+        if (e >= w - e) {
+            span(dc, y, l + o, r - o, line);
+        } else {
+            span(dc, y, l + o, l + e, line);
+            if (filled) span(dc, y, l + e, r - e, fill);
+            span(dc, y, r - e, r - o, line);
+        }
+    }
+}
+
+// The ellipse with a wide pen: the round pen swept along the one-pixel
+// outline, and the brush inside the outline where the pen leaves it.
+static void ellipse_wide(const Dc& dc, int l, int t, int r, int b, int width, uint32_t line, bool filled,
+                         uint32_t fill, RECT& drawn)
+{
+    const EllipseRows rows(r - l, b - t);
+    const int w = r - l, h = b - t;
+    const int reach_up = width / 2 + 1;
+    drawn = RECT{l - reach_up, t - reach_up, r + reach_up, b + reach_up};
+    const int y0 = std::max(t - reach_up, int(dc.clip.top)), y1 = std::min(b + reach_up, int(dc.clip.bottom));
+    for (int y = y0; y < y1; ++y) {
+        // Union of the pen's reach from the outline rows around this one,
+        // kept apart for the left and the right run.
+        int left_lo = INT32_MAX, left_hi = INT32_MIN, right_lo = INT32_MAX, right_hi = INT32_MIN;
+        for (int src = std::max(0, y - t - reach_up); src <= std::min(h - 1, y - t + reach_up); ++src) {
+            const Reach reach = pen_reach(width, y - t - src);
+            if (reach.lo > reach.hi) continue;
+            const int o = rows.offset(src), e = std::min(rows.outline_end(src), w - o);
+            left_lo = std::min(left_lo, l + o + reach.lo);
+            left_hi = std::max(left_hi, l + e - 1 + reach.hi);
+            right_lo = std::min(right_lo, r - e + reach.lo);
+            right_hi = std::max(right_hi, r - o - 1 + reach.hi);
+        }
+        if (left_lo > left_hi) continue;
+        if (filled && y >= t && y < b) {
+            const int o = rows.offset(y - t);
+            span(dc, y, std::max(l + o, left_hi + 1), std::min(r - o, right_lo), fill);
+        }
+        if (left_hi + 1 >= right_lo) {
+            span(dc, y, left_lo, std::max(left_hi, right_hi) + 1, line);
+        } else {
+            span(dc, y, left_lo, left_hi + 1, line);
+            span(dc, y, right_lo, right_hi + 1, line);
+        }
     }
 }
 
@@ -175,6 +254,11 @@ static void draw_ellipse(Dc& dc, int l, int t, int r, int b)
     if (!dc.surface) return;
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
+    // Boxes too thin to curve are drawn as rectangles.
+    if (r - l <= 2 || b - t <= 2) {
+        draw_rectangle(dc, l, t, r, b);
+        return;
+    }
     l += dc.origin_x, r += dc.origin_x, t += dc.origin_y, b += dc.origin_y;
     const Pen& pen = *dc.pen_object;
     const Brush& brush = *dc.brush_object;
@@ -183,18 +267,20 @@ static void draw_ellipse(Dc& dc, int l, int t, int r, int b)
     int dl = l, dt = t, dr = r, db = b;
 
     if (pen.null) {
+        // Without a pen the shape is that of the box one pixel smaller.
         if (brush.null) return;
-        ellipse_spans(dc, l, t, r - 1, b - 1, false, 0, true, fill);
+        if (r - l <= 3 || b - t <= 3) {
+            fill_rect(dc, l, t, r - 1, b - 1, fill);
+        } else {
+            ellipse_cosmetic(dc, l, t, r - 1, b - 1, false, 0, true, fill);
+        }
         dr = r - 1, db = b - 1;
     } else if (pen.width <= 1) {
-        ellipse_spans(dc, l, t, r, b, true, line, !brush.null, fill);
+        ellipse_cosmetic(dc, l, t, r, b, true, line, !brush.null, fill);
     } else {
-        const Band band = band_of(l, t, r, b, pen.width);
-        // The outer ellipse in the pen, then the inner one in the brush.
-        ellipse_spans(dc, band.outer_l, band.outer_t, band.outer_r, band.outer_b, false, 0, true, line);
-        if (!brush.null)
-            ellipse_spans(dc, band.inner_l, band.inner_t, band.inner_r, band.inner_b, false, 0, true, fill);
-        dl = band.outer_l, dt = band.outer_t, dr = band.outer_r, db = band.outer_b;
+        RECT drawn;
+        ellipse_wide(dc, l, t, r, b, pen.width, line, !brush.null, fill, drawn);
+        dl = drawn.left, dt = drawn.top, dr = drawn.right, db = drawn.bottom;
     }
     if (clip_rect(dc, dl, dt, dr, db)) damage(dc, dl, dt, dr, db);
 }

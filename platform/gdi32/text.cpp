@@ -38,6 +38,8 @@ constexpr uint16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
+constexpr int kCellHeight = 16;
+
 uint32_t unicode_of(int code)
 {
     if (code >= 0x80 && code < 0xA0) return kCp1252High[code - 0x80];
@@ -72,18 +74,18 @@ void SystemFont::load()
         FT_Done_FreeType(library);
         return;
     }
-    // The pixel size whose ascent plus descent comes nearest 16.
-    int best_size = 12, best_error = 1 << 30;
+    // The largest pixel size whose ascent plus descent fits in 16 rows; the
+    // cell is then padded above to 16, the system font's height.
+    int best_size = 8;
     for (int size = 8; size <= 24; ++size) {
         if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0) continue;
-        const int height = int((face->size->metrics.ascender - face->size->metrics.descender + 63) >> 6);
-        const int error = std::abs(height - 16) * 2 + (height > 16);
-        if (error < best_error) best_error = error, best_size = size;
+        const FT_Size_Metrics& sm = face->size->metrics;
+        if (((sm.ascender + 63) >> 6) + ((-sm.descender + 63) >> 6) <= kCellHeight) best_size = size;
     }
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(best_size));
-    metrics.ascent = int((face->size->metrics.ascender + 63) >> 6);
     metrics.descent = int((-face->size->metrics.descender + 63) >> 6);
-    metrics.height = metrics.ascent + metrics.descent;
+    metrics.ascent = kCellHeight - metrics.descent;
+    metrics.height = kCellHeight;
     metrics.internal_leading = std::max(0, metrics.height - best_size);
 
     int max_advance = 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <strings.h>
 
 namespace w32::user {
 namespace {
@@ -212,7 +213,7 @@ HICON find_entry(HINSTANCE instance, LPCSTR name, bool cursor)
         const Entry& e = *entries[i];
         if (e.instance != instance || e.cursor != cursor)
             continue;
-        if (numeric ? e.resource_id == reinterpret_cast<uintptr_t>(name) : (!e.resource_id && e.name == name))
+        if (numeric ? e.resource_id == reinterpret_cast<uintptr_t>(name) : (!e.resource_id && strcasecmp(e.name.c_str(), name) == 0))
             return handle_of(i);
     }
     return nullptr;

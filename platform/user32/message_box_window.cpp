@@ -7,6 +7,7 @@
 #include "user32/window_manager.h"
 
 #include "display/display.h"
+#include "user32/testing.h"
 
 #include <algorithm>
 #include <string>
@@ -14,6 +15,12 @@
 
 namespace w32::user {
 namespace {
+
+std::function<void(HWND)>& shown_hook()
+{
+    static std::function<void(HWND)> hook;
+    return hook;
+}
 
 constexpr int margin = 12;
 constexpr int icon_size = 32;
@@ -285,6 +292,8 @@ int run_box_window(HWND owner, const BoxSpec& spec)
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     SetFocus(box.buttons[spec.default_index]);
+    if (shown_hook())
+        shown_hook()(window);
 
     bool quit = false;
     WPARAM quit_code = 0;
@@ -317,3 +326,8 @@ int run_box_window(HWND owner, const BoxSpec& spec)
 }
 
 }  // namespace w32::user
+
+void w32::testing::set_message_box_hook(std::function<void(HWND box)> hook)
+{
+    w32::user::shown_hook() = std::move(hook);
+}

@@ -131,18 +131,22 @@ void deliver_close()
         input.push_back(make(target->handle, WM_CLOSE, 0, 0));
 }
 
-// Moves what the presenter sent into the input queue.
+// Input waits raw until the queue holds no other input: the window it goes
+// to (focus, capture, the window under the mouse) is the one at the time it
+// is taken, as keys that move the focus come before the keys they direct.
+std::deque<InputEvent> raw_input;
+
 void take_input()
 {
-    std::vector<InputEvent> events;
     {
         Inbox& box = inbox();
         std::lock_guard<std::mutex> hold(box.lock);
-        if (box.events.empty())
-            return;
-        events.swap(box.events);
+        raw_input.insert(raw_input.end(), box.events.begin(), box.events.end());
+        box.events.clear();
     }
-    for (const InputEvent& e : events) {
+    while (input.empty() && !raw_input.empty()) {
+        InputEvent e = raw_input.front();
+        raw_input.pop_front();
         switch (e.kind) {
         case InputEvent::Close:
             deliver_close();
@@ -215,7 +219,7 @@ bool inbox_empty()
 {
     Inbox& box = inbox();
     std::lock_guard<std::mutex> hold(box.lock);
-    return box.events.empty();
+    return box.events.empty() && raw_input.empty();
 }
 
 void wait_for_input()

@@ -20,4 +20,9 @@ void set_key_read_hook(std::function<void(int vk, long read_number)> hook);
 // How often GetAsyncKeyState has read this key.
 long key_read_count(int vk);
 
+// Called with the box window each time a drawn message box has been shown,
+// before its loop runs (its buttons are children with ids 0x7000, 0x7001,
+// ...): a test can look at it and queue input for it. nullptr: none.
+void set_message_box_hook(std::function<void(HWND box)> hook);
+
 }  // namespace w32::testing

@@ -94,7 +94,7 @@ TarnelRun TarnelFolder::Run(const char* tail, const std::vector<std::pair<std::s
     }
     int status = 0;
     bool ended = false;
-    for (int waited = 0; waited < 60000; waited += 5) {
+    for (int waited = 0; waited < 20000; waited += 5) {
         if (waitpid(child, &status, WNOHANG) == child) {
             ended = true;
             break;

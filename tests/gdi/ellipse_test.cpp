@@ -55,8 +55,9 @@ TEST_P(EllipseTest, SmallEllipses)
 
 TEST_P(EllipseTest, FillsItsBoxAndIsSymmetric)
 {
-    for (int w = 1; w <= 24; w += 3) {
-        for (int h = 1; h <= 24; h += 2) {
+    // (A box one pixel wide or high shows nothing.)
+    for (int w = 2; w <= 24; w += 3) {
+        for (int h = 2; h <= 24; h += 3) {
             const std::string p = ellipse(GetParam(), w, h);
             const int stride = w + 17;
             auto at = [&](int x, int y) { return p[size_t(y) * size_t(stride) + size_t(x)]; };

@@ -1,0 +1,261 @@
+// GDI primitives per pixel format, each next to memset or memcpy of the same
+// bytes. The drawing target is a screen-sized surface of the format (a window
+// DC on the display when the display has that format, else a bitmap), and
+// the sizes are those of the runner's tests at 1024 x 768.
+//   W32_PRESENTER=headless W32_DISPLAY=1024x768x32 build/<dir>/bench/gdi_bench
+#include "display/display.h"
+#include "gdi32/dc_access.h"
+#include "gdi32/surface.h"
+#include <benchmark/benchmark.h>
+#include <windows.h>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kScreenW = 1024, kScreenH = 768;
+
+// A drawing target in one format, with a palette of 256 colours selected.
+struct Target {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old_bitmap = nullptr;
+    HPALETTE palette = nullptr;
+    HPALETTE old_palette = nullptr;
+    bool screen = false;
+
+    explicit Target(int bits)
+    {
+        if (w32::display::mode().bits == bits && w32::display::screen().pixels) {
+            dc = w32::gdi::create_screen_dc(0, 0, RECT{0, 0, kScreenW, kScreenH});
+            screen = true;
+        } else {
+            dc = CreateCompatibleDC(nullptr);
+            bitmap = w32::gdi::create_bitmap_with_bits(kScreenW, kScreenH, bits);
+            old_bitmap = SelectObject(dc, bitmap);
+        }
+        std::vector<unsigned char> record(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
+        auto* lp = reinterpret_cast<LOGPALETTE*>(record.data());
+        lp->palVersion = 0x300;
+        lp->palNumEntries = 256;
+        for (int n = 0; n < 256; ++n)
+            lp->palPalEntry[n] = PALETTEENTRY{BYTE(36 * (n / 32)), BYTE(36 * ((n / 4) % 8)), BYTE(85 * (n % 4)), PC_RESERVED};
+        palette = CreatePalette(lp);
+        old_palette = SelectPalette(dc, palette, FALSE);
+        RealizePalette(dc);
+    }
+    ~Target()
+    {
+        SelectPalette(dc, old_palette, FALSE);
+        DeleteObject(palette);
+        if (bitmap) {
+            SelectObject(dc, old_bitmap);
+            DeleteObject(bitmap);
+        }
+        DeleteDC(dc);
+    }
+};
+
+int bytes_of(int bits) { return bits / 8; }
+
+void Fill(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    Target t(bits);
+    int colour = 1;
+    for (auto _ : state) {
+        HBRUSH brush = CreateSolidBrush(PALETTEINDEX(colour));
+        HGDIOBJ old = SelectObject(t.dc, brush);
+        Rectangle(t.dc, 731, 494, 959, 658);  // 229 x 165 with its outline
+        SelectObject(t.dc, old);
+        DeleteObject(brush);
+        colour = colour % 220 + 1;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 229 * 165 * bytes_of(bits));
+}
+
+void FillMemset(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    const size_t row = size_t(229) * size_t(bytes_of(bits)), stride = size_t(kScreenW) * size_t(bytes_of(bits));
+    std::vector<uint8_t> surface(stride * kScreenH);
+    int v = 0;
+    for (auto _ : state) {
+        for (int y = 0; y < 165; ++y) std::memset(surface.data() + (494 + y) * stride + 731 * size_t(bytes_of(bits)), v, row);
+        v ^= 0x55;
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 229 * 165 * bytes_of(bits));
+}
+
+void BlitFromMemory(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    Target t(bits);
+    HDC memory = CreateCompatibleDC(t.dc);
+    HBITMAP picture = CreateCompatibleBitmap(t.dc, 228, 164);
+    HGDIOBJ old = SelectObject(memory, picture);
+    for (auto _ : state) BitBlt(t.dc, 66, 110, 228, 164, memory, 0, 0, SRCCOPY);
+    state.SetBytesProcessed(int64_t(state.iterations()) * 228 * 164 * bytes_of(bits));
+    SelectObject(memory, old);
+    DeleteObject(picture);
+    DeleteDC(memory);
+}
+
+void BlitOnScreen(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    Target t(bits);
+    for (auto _ : state) BitBlt(t.dc, 399, 110, 228, 164, t.dc, 398, 110, SRCCOPY);
+    state.SetBytesProcessed(int64_t(state.iterations()) * 228 * 164 * bytes_of(bits));
+}
+
+void BlitMemcpy(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    const size_t row = size_t(228) * size_t(bytes_of(bits)), stride = size_t(kScreenW) * size_t(bytes_of(bits));
+    std::vector<uint8_t> screen(stride * kScreenH), picture(row * 164);
+    for (auto _ : state) {
+        for (int y = 0; y < 164; ++y) std::memcpy(screen.data() + (110 + y) * stride + 66 * size_t(bytes_of(bits)), picture.data() + y * row, row);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 228 * 164 * bytes_of(bits));
+}
+
+// The runner's pattern: a column at a time, colours cycling through a table.
+void SetPixelCycling(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    Target t(bits);
+    int q = 0;
+    for (auto _ : state) {
+        for (int x = 731; x <= 959; ++x)
+            for (int y = 110; y <= 274; ++y) {
+                SetPixel(t.dc, x, y, PALETTEINDEX(q + 1));
+                q = q == 219 ? 0 : q + 1;
+            }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 229 * 165);
+}
+
+void SetPixelOneColour(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    Target t(bits);
+    for (auto _ : state) {
+        for (int x = 731; x <= 959; ++x)
+            for (int y = 110; y <= 274; ++y) SetPixel(t.dc, x, y, RGB(12, 34, 56));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 229 * 165);
+}
+
+void SetPixelMemory(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    const size_t stride = size_t(kScreenW) * size_t(bytes_of(bits));
+    std::vector<uint8_t> surface(stride * kScreenH);
+    const size_t bytes = size_t(bytes_of(bits));
+    uint32_t v = 0;
+    for (auto _ : state) {
+        for (int x = 731; x <= 959; ++x)
+            for (int y = 110; y <= 274; ++y) std::memcpy(surface.data() + size_t(y) * stride + size_t(x) * bytes, &v, bytes);
+        ++v;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 229 * 165);
+}
+
+// Lines of 200 pixels: horizontal, vertical, diagonal and shallow.
+void Lines(benchmark::State& state)
+{
+    const int bits = int(state.range(0)), kind = int(state.range(1));
+    Target t(bits);
+    HPEN pen = CreatePen(PS_SOLID, 0, PALETTEINDEX(10));
+    HGDIOBJ old = SelectObject(t.dc, pen);
+    static const int ends[4][2] = {{200, 0}, {0, 200}, {200, 200}, {200, 67}};
+    for (auto _ : state) {
+        for (int i = 0; i < 16; ++i) {
+            MoveToEx(t.dc, 100 + i, 100, nullptr);
+            LineTo(t.dc, 100 + i + ends[kind][0], 100 + ends[kind][1]);
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 16 * 200);
+    SelectObject(t.dc, old);
+    DeleteObject(pen);
+}
+
+// The runner's ellipse pass: a new brush per 22 x 22 ellipse.
+void Ellipses(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    Target t(bits);
+    int colour = 1;
+    for (auto _ : state) {
+        HBRUSH brush = CreateSolidBrush(PALETTEINDEX(colour));
+        HGDIOBJ old = SelectObject(t.dc, brush);
+        Ellipse(t.dc, 402, 484, 424, 506);
+        SelectObject(t.dc, old);
+        DeleteObject(brush);
+        colour = colour % 220 + 1;
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * 22 * 22 * bytes_of(bits));
+}
+
+void EllipseMemset(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    const size_t stride = size_t(kScreenW) * size_t(bytes_of(bits));
+    std::vector<uint8_t> surface(stride * kScreenH);
+    for (auto _ : state) {
+        for (int y = 0; y < 22; ++y) std::memset(surface.data() + (484 + y) * stride + 402 * size_t(bytes_of(bits)), y, 22 * size_t(bytes_of(bits)));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * 22 * 22 * bytes_of(bits));
+}
+
+void PenBrushCycle(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    Target t(bits);
+    int colour = 1;
+    for (auto _ : state) {
+        HPEN pen = CreatePen(PS_SOLID, 0, PALETTEINDEX(colour));
+        HGDIOBJ old_pen = SelectObject(t.dc, pen);
+        HBRUSH brush = CreateSolidBrush(PALETTEINDEX(colour));
+        HGDIOBJ old_brush = SelectObject(t.dc, brush);
+        SelectObject(t.dc, old_brush);
+        DeleteObject(brush);
+        SelectObject(t.dc, old_pen);
+        DeleteObject(pen);
+        colour = colour % 220 + 1;
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+void AllBits(benchmark::internal::Benchmark* b)
+{
+    for (int bits : {8, 16, 24, 32}) b->Arg(bits);
+}
+
+void AllBitsAndLines(benchmark::internal::Benchmark* b)
+{
+    for (int bits : {8, 16, 24, 32})
+        for (int kind = 0; kind < 4; ++kind) b->Args({bits, kind});
+}
+
+}  // namespace
+
+BENCHMARK(Fill)->Apply(AllBits);
+BENCHMARK(FillMemset)->Apply(AllBits);
+BENCHMARK(BlitFromMemory)->Apply(AllBits);
+BENCHMARK(BlitOnScreen)->Apply(AllBits);
+BENCHMARK(BlitMemcpy)->Apply(AllBits);
+BENCHMARK(SetPixelCycling)->Apply(AllBits);
+BENCHMARK(SetPixelOneColour)->Apply(AllBits);
+BENCHMARK(SetPixelMemory)->Apply(AllBits);
+BENCHMARK(Lines)->Apply(AllBitsAndLines);
+BENCHMARK(Ellipses)->Apply(AllBits);
+BENCHMARK(EllipseMemset)->Apply(AllBits);
+BENCHMARK(PenBrushCycle)->Apply(AllBits);

@@ -1,0 +1,60 @@
+// The changed area of the screen as one box, packed into one atomic word so
+// that the drawing thread adds to it without a lock and the scan-out thread
+// takes it whole. Adding an area the box already covers is a load and a
+// compare; growing it is one compare-and-swap.
+#pragma once
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+
+namespace w32::display {
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right, bottom exclusive
+    bool empty() const { return left >= right || top >= bottom; }
+};
+
+class DamageBox {
+public:
+    // Coordinates already clipped to the screen (0..65536), non-empty.
+    void add(int left, int top, int right, int bottom)
+    {
+        const uint64_t area = pack(left, top, right, bottom);
+        uint64_t now = word_.load(std::memory_order_relaxed);
+        for (;;) {
+            const uint64_t grown = unite(now, area);
+            if (grown == now) return;
+            if (word_.compare_exchange_weak(now, grown, std::memory_order_release, std::memory_order_relaxed))
+                return;
+        }
+    }
+
+    // The box since the last take (empty when nothing changed).
+    Box take()
+    {
+        const uint64_t w = word_.exchange(kEmpty, std::memory_order_acquire);
+        if (w == kEmpty) return {};
+        return Box{int(w >> 48), int(w >> 32 & 0xFFFF), int(w >> 16 & 0xFFFF) + 1, int(w & 0xFFFF) + 1};
+    }
+
+private:
+    // left, top, right - 1, bottom - 1 in 16 bits each. The empty box has
+    // left/top at their largest and right/bottom at their smallest, so the
+    // union by min/max needs no case for it.
+    static constexpr uint64_t kEmpty = 0xFFFFFFFF00000000ull;
+
+    static uint64_t pack(int l, int t, int r, int b)
+    {
+        return uint64_t(l) << 48 | uint64_t(t) << 32 | uint64_t(r - 1) << 16 | uint64_t(b - 1);
+    }
+    static uint64_t unite(uint64_t a, uint64_t b)
+    {
+        auto lo = [](uint64_t x, uint64_t y, int s) { return std::min(x >> s & 0xFFFF, y >> s & 0xFFFF) << s; };
+        auto hi = [](uint64_t x, uint64_t y, int s) { return std::max(x >> s & 0xFFFF, y >> s & 0xFFFF) << s; };
+        return lo(a, b, 48) | lo(a, b, 32) | hi(a, b, 16) | hi(a, b, 0);
+    }
+
+    std::atomic<uint64_t> word_{kEmpty};
+};
+
+}  // namespace w32::display

@@ -1,0 +1,142 @@
+// The virtual display: the framebuffer of the setting in force, the record
+// of what changed on it, the presenter, and the snapshots.
+#include "display/display.h"
+#include "display/damage.h"
+#include "display/png_writer.h"
+#include "display/x11_presenter.h"
+#include "gdi32/surface.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace w32::display {
+namespace {
+
+// What queue_looked_at() needs to write DIR/0001.png, 0002.png, ...
+struct Snapshots {
+    std::string dir;
+    unsigned next = 1;
+    uint32_t generation = 0;      // of the system palette at the last look
+    std::vector<uint8_t> last;    // RGB of the last snapshot written
+    std::vector<uint8_t> now;
+    bool warned = false;
+};
+
+struct State {
+    std::unique_ptr<Surface, void (*)(Surface*)> owned{nullptr, nullptr};
+    Surface fallback;             // when no framebuffer could be made
+    Surface* screen = nullptr;
+    DamageBox scan_out;           // taken by the presenter's scan-out
+    std::atomic<bool> changed{false};  // since the last snapshot look
+    Snapshots shots;
+    std::unique_ptr<X11Presenter> x11;
+
+    State()
+    {
+        const Mode& m = mode();
+        owned = create_surface(m.width, m.height, m.bits);
+        screen = owned ? owned.get() : &fallback;
+        if (!owned) std::fprintf(stderr, "w32: no framebuffer for %dx%dx%d\n", m.width, m.height, m.bits);
+        screen->is_screen = true;
+        if (const char* dir = std::getenv("W32_SNAPSHOT_DIR"); dir && *dir) shots.dir = dir;
+        choose_presenter();
+    }
+
+    void choose_presenter()
+    {
+        const char* asked = std::getenv("W32_PRESENTER");
+        const bool want_x11 = asked && std::strcmp(asked, "x11") == 0;
+        if (asked && *asked && !want_x11 && std::strcmp(asked, "headless") != 0)
+            std::fprintf(stderr, "w32: W32_PRESENTER=%.20s is not headless or x11; choosing as if unset\n", asked);
+        if (asked && std::strcmp(asked, "headless") == 0) return;
+        if (!screen->pixels) return;
+        if (!want_x11) {
+            const char* x_display = std::getenv("DISPLAY");
+            if (!x_display || !*x_display) return;
+        }
+        const char* why = nullptr;
+        x11 = X11Presenter::open(*screen, scan_out, &why);
+        if (!x11 && want_x11) std::fprintf(stderr, "w32: W32_PRESENTER=x11: %s; running headless\n", why ? why : "no X server");
+    }
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void take_snapshot(State& st)
+{
+    Snapshots& shots = st.shots;
+    const Surface& s = *st.screen;
+    if (!s.pixels) return;
+    const uint32_t generation = s.bits == 8 ? system_palette_generation() : 0;
+    const bool changed = st.changed.exchange(false, std::memory_order_relaxed);
+    if (!changed && generation == shots.generation) return;
+    shots.generation = generation;
+
+    // Damage says where drawing went, not that the picture differs: only a
+    // picture unlike the last one is a new snapshot.
+    const size_t row = size_t(s.width) * 3;
+    shots.now.resize(row * size_t(s.height));
+    for (int y = 0; y < s.height; ++y) surface_to_rgb24(s, 0, y, s.width, shots.now.data() + row * size_t(y));
+    if (shots.now == shots.last) return;
+
+    if (shots.next == 1) mkdir(shots.dir.c_str(), 0700);
+    char name[24];
+    std::snprintf(name, sizeof name, "/%04u.png", shots.next);
+    const std::string path = shots.dir + name;
+    if (!write_rgb_png(path.c_str(), s.width, s.height, shots.now.data())) {
+        if (!shots.warned) std::fprintf(stderr, "w32: cannot write the snapshot %s\n", path.c_str());
+        shots.warned = true;
+        return;
+    }
+    ++shots.next;
+    shots.last.swap(shots.now);
+}
+
+}  // namespace
+
+Surface& screen() { return *state().screen; }
+
+void damage(int left, int top, int right, int bottom)
+{
+    State& st = state();
+    const Surface& s = *st.screen;
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    if (right > s.width) right = s.width;
+    if (bottom > s.height) bottom = s.height;
+    if (left >= right || top >= bottom) return;
+    st.scan_out.add(left, top, right, bottom);
+    if (!st.changed.load(std::memory_order_relaxed)) st.changed.store(true, std::memory_order_relaxed);
+}
+
+void queue_looked_at()
+{
+    State& st = state();
+    if (!st.shots.dir.empty()) take_snapshot(st);
+}
+
+void set_title(const char* title)
+{
+    if (State& st = state(); st.x11) st.x11->set_title(title ? title : "");
+}
+
+bool presenting_on_x11() { return state().x11 != nullptr; }
+
+bool x11_key_down(int vk)
+{
+    const State& st = state();
+    return st.x11 && st.x11->key_down(vk);
+}
+
+}  // namespace w32::display

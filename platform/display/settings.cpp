@@ -1,0 +1,136 @@
+// Display settings: parsing "WIDTHxHEIGHTxBITS[@HZ]", the stored setting
+// (one line of that text in a small file), and the setting in force.
+#include "display/settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace w32::display {
+namespace {
+
+constexpr const char* kStoredName = "display";
+
+// Reads a decimal number of at most `limit`; advances p past it.
+bool read_number(const char*& p, long limit, int& out)
+{
+    if (*p < '0' || *p > '9') return false;
+    long value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10 + (*p++ - '0');
+        if (value > limit) return false;
+    }
+    out = int(value);
+    return true;
+}
+
+bool make_dirs(const std::string& dir)
+{
+    for (size_t at = 1; at <= dir.size(); ++at) {
+        if (at < dir.size() && dir[at] != '/') continue;
+        const std::string part = dir.substr(0, at);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parse_mode(const char* text, Mode& mode)
+{
+    if (!text) return false;
+    // Sizes past what a surface can hold, and rates past any monitor's, are
+    // typing errors rather than settings.
+    constexpr long kMaxSide = 16384, kMaxHz = 1000;
+    Mode m;
+    const char* p = text;
+    if (!read_number(p, kMaxSide, m.width) || (*p != 'x' && *p != 'X')) return false;
+    ++p;
+    if (!read_number(p, kMaxSide, m.height) || (*p != 'x' && *p != 'X')) return false;
+    ++p;
+    if (!read_number(p, 32, m.bits)) return false;
+    m.hz = 60;
+    if (*p == '@') {
+        ++p;
+        if (!read_number(p, kMaxHz, m.hz)) return false;
+    }
+    if (*p != '\0') return false;
+    if (m.width < 1 || m.height < 1 || m.hz < 1) return false;
+    if (m.bits != 8 && m.bits != 16 && m.bits != 24 && m.bits != 32) return false;
+    mode = m;
+    return true;
+}
+
+void format_mode(const Mode& mode, char* out, size_t size)
+{
+    if (size) std::snprintf(out, size, "%dx%dx%d@%d", mode.width, mode.height, mode.bits, mode.hz);
+}
+
+std::string config_dir()
+{
+    if (const char* dir = std::getenv("W32_CONFIG_DIR"); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/w32layer";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/w32layer";
+    return {};
+}
+
+bool read_stored_mode(const std::string& dir, Mode& mode)
+{
+    if (dir.empty()) return false;
+    const int fd = open((dir + "/" + kStoredName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[64];
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0) return false;
+    text[got] = '\0';
+    text[std::strcspn(text, "\r\n")] = '\0';
+    return parse_mode(text, mode);
+}
+
+bool write_stored_mode(const std::string& dir, const Mode& mode)
+{
+    if (dir.empty() || !make_dirs(dir)) return false;
+    char line[64];
+    format_mode(mode, line, sizeof line - 1);
+    std::strcat(line, "\n");
+    // Written aside and renamed over, so a reader never sees half a line.
+    const std::string path = dir + "/" + kStoredName;
+    const std::string temp = path + ".new." + std::to_string(getpid());
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const size_t length = std::strlen(line);
+    const bool written = write(fd, line, length) == ssize_t(length);
+    if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+Mode choose_mode(const char* display_text, const std::string& dir)
+{
+    Mode m;
+    if (display_text && *display_text) {
+        if (parse_mode(display_text, m)) return m;
+        std::fprintf(stderr, "w32: W32_DISPLAY=%.40s is not WIDTHxHEIGHTxBITS[@HZ]; ignored\n", display_text);
+    }
+    if (read_stored_mode(dir, m)) return m;
+    return Mode{};
+}
+
+const Mode& mode()
+{
+    static const Mode in_force = choose_mode(std::getenv("W32_DISPLAY"), config_dir());
+    return in_force;
+}
+
+bool stored_mode(Mode& mode) { return read_stored_mode(config_dir(), mode); }
+bool store_mode(const Mode& mode) { return write_stored_mode(config_dir(), mode); }
+
+}  // namespace w32::display

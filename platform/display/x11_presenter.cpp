@@ -1,0 +1,508 @@
+// The X11 presenter. Its thread owns the X connection: it scans the damaged
+// part of the framebuffer out about 60 times a second (converted to the X
+// visual, scaled down when the setting is larger than the X screen, sent with
+// MIT-SHM where the server offers it), reads the keymap, and turns X events
+// into the layer's input events. The drawing thread never waits for it: it
+// only shares the damage word, the keymap bytes and the title.
+#include "display/x11_presenter.h"
+#include "gdi32/surface.h"
+#include "user32/input.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace w32::display {
+namespace {
+
+// Virtual keys and the X keysyms that make them (letters and digits are
+// mapped by rule).
+struct KeyName {
+    int vk;
+    KeySym sym;
+};
+constexpr KeyName kKeys[] = {
+    {0x08, XK_BackSpace}, {0x09, XK_Tab},      {0x0D, XK_Return},    {0x0D, XK_KP_Enter},
+    {0x10, XK_Shift_L},   {0x10, XK_Shift_R},  {0x11, XK_Control_L}, {0x11, XK_Control_R},
+    {0x12, XK_Alt_L},     {0x12, XK_Alt_R},    {0x13, XK_Pause},     {0x14, XK_Caps_Lock},
+    {0x1B, XK_Escape},    {0x20, XK_space},    {0x21, XK_Prior},     {0x22, XK_Next},
+    {0x23, XK_End},       {0x24, XK_Home},     {0x25, XK_Left},      {0x26, XK_Up},
+    {0x27, XK_Right},     {0x28, XK_Down},     {0x2D, XK_Insert},    {0x2E, XK_Delete},
+    {0x6A, XK_KP_Multiply}, {0x6B, XK_KP_Add}, {0x6D, XK_KP_Subtract}, {0x6F, XK_KP_Divide},
+};
+
+int vk_of(KeySym sym)
+{
+    if (sym >= XK_a && sym <= XK_z) return int('A' + (sym - XK_a));
+    if (sym >= XK_A && sym <= XK_Z) return int('A' + (sym - XK_A));
+    if (sym >= XK_0 && sym <= XK_9) return int('0' + (sym - XK_0));
+    if (sym >= XK_KP_0 && sym <= XK_KP_9) return int(0x60 + (sym - XK_KP_0));
+    if (sym >= XK_F1 && sym <= XK_F24) return int(0x70 + (sym - XK_F1));
+    for (const KeyName& k : kKeys)
+        if (k.sym == sym) return k.vk;
+    return 0;
+}
+
+std::vector<KeySym> syms_of(int vk)
+{
+    std::vector<KeySym> syms;
+    if (vk >= 'A' && vk <= 'Z') syms.push_back(XK_a + KeySym(vk - 'A'));
+    if (vk >= '0' && vk <= '9') syms.push_back(XK_0 + KeySym(vk - '0'));
+    if (vk >= 0x60 && vk <= 0x69) syms.push_back(XK_KP_0 + KeySym(vk - 0x60));
+    if (vk >= 0x70 && vk <= 0x87) syms.push_back(XK_F1 + KeySym(vk - 0x70));
+    for (const KeyName& k : kKeys)
+        if (k.vk == vk) syms.push_back(k.sym);
+    return syms;
+}
+
+// How the X visual wants a pixel: 2 or 4 bytes, channel shifts and widths.
+struct XPixelLayout {
+    int bytes = 4;
+    int shift[3] = {16, 8, 0};  // R, G, B
+    int width[3] = {8, 8, 8};
+    uint32_t opaque = 0;         // bits outside the channels (alpha at depth 32)
+
+    uint32_t pack(uint32_t r, uint32_t g, uint32_t b) const
+    {
+        return (r >> (8 - width[0])) << shift[0] | (g >> (8 - width[1])) << shift[1] |
+               (b >> (8 - width[2])) << shift[2] | opaque;
+    }
+};
+
+bool describe_mask(unsigned long mask, int& shift, int& width)
+{
+    if (!mask) return false;
+    shift = __builtin_ctzl(mask);
+    width = __builtin_popcountl(mask);
+    return width <= 8 && (mask >> shift) == (1ul << width) - 1;
+}
+
+int shm_failed = 0;
+int note_shm_error(::Display*, XErrorEvent*)
+{
+    shm_failed = 1;
+    return 0;
+}
+
+class X11 final : public X11Presenter {
+public:
+    X11(const Surface& screen, DamageBox& damage) : screen_(screen), damage_(damage) {}
+
+    ~X11() override
+    {
+        if (thread_.joinable()) {
+            const uint64_t one = 1;
+            (void)!write(stop_fd_, &one, sizeof one);
+            thread_.join();
+        }
+        if (image_) {
+            if (shm_) {
+                XShmDetach(dpy_, &shm_info_);
+                image_->data = nullptr;
+            }
+            XDestroyImage(image_);
+            if (shm_) shmdt(shm_info_.shmaddr);
+        }
+        if (dpy_) XCloseDisplay(dpy_);
+        if (stop_fd_ >= 0) close(stop_fd_);
+    }
+
+    const char* start()
+    {
+        dpy_ = XOpenDisplay(nullptr);
+        if (!dpy_) return "no X server answers";
+        const int scr = DefaultScreen(dpy_);
+        ::Visual* visual = DefaultVisual(dpy_, scr);
+        const int depth = DefaultDepth(dpy_, scr);
+        if (visual->c_class != TrueColor && visual->c_class != DirectColor) return "the X screen is not TrueColor";
+        if (!describe_mask(visual->red_mask, to_.shift[0], to_.width[0]) ||
+            !describe_mask(visual->green_mask, to_.shift[1], to_.width[1]) ||
+            !describe_mask(visual->blue_mask, to_.shift[2], to_.width[2]))
+            return "the X visual's colour masks are not supported";
+
+        // A setting larger than the X screen is shown scaled down, aspect kept.
+        const long sw = DisplayWidth(dpy_, scr), sh = DisplayHeight(dpy_, scr);
+        const long w = screen_.width, h = screen_.height;
+        out_w_ = int(w), out_h_ = int(h);
+        if (w > sw || h > sh) {
+            if (sw * h <= sh * w) out_w_ = int(sw), out_h_ = int(std::max(1l, h * sw / w));
+            else out_h_ = int(sh), out_w_ = int(std::max(1l, w * sh / h));
+        }
+        scaled_ = out_w_ != w || out_h_ != h;
+        if (scaled_) {
+            // Nearest source pixel to each output pixel's centre.
+            src_x_.resize(size_t(out_w_));
+            src_y_.resize(size_t(out_h_));
+            for (int x = 0; x < out_w_; ++x) src_x_[size_t(x)] = int((2 * long(x) + 1) * w / (2l * out_w_));
+            for (int y = 0; y < out_h_; ++y) src_y_[size_t(y)] = int((2 * long(y) + 1) * h / (2l * out_h_));
+        }
+
+        if (!make_image(visual, depth)) return "no X image of the screen's size";
+        to_.bytes = image_->bits_per_pixel / 8;
+        if (to_.bytes != 2 && to_.bytes != 4) return "the X image format is not 16 or 32 bits per pixel";
+        if (to_.bytes == 4 && depth == 32)
+            to_.opaque = uint32_t(~(visual->red_mask | visual->green_mask | visual->blue_mask));
+        build_565_table();
+
+        XSetWindowAttributes attrs{};
+        attrs.background_pixmap = None;
+        attrs.border_pixel = 0;
+        attrs.colormap = DefaultColormap(dpy_, scr);
+        attrs.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                           PointerMotionMask | StructureNotifyMask;
+        window_ = XCreateWindow(dpy_, RootWindow(dpy_, scr), 0, 0, unsigned(out_w_), unsigned(out_h_), 0, depth,
+                                InputOutput, visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attrs);
+        // A monitor does not resize: the window keeps the setting's size.
+        if (XSizeHints* hints = XAllocSizeHints()) {
+            hints->flags = PMinSize | PMaxSize;
+            hints->min_width = hints->max_width = out_w_;
+            hints->min_height = hints->max_height = out_h_;
+            XSetWMNormalHints(dpy_, window_, hints);
+            XFree(hints);
+        }
+        if (XClassHint* hint = XAllocClassHint()) {
+            char name[] = "w32layer";
+            hint->res_name = hint->res_class = name;
+            XSetClassHint(dpy_, window_, hint);
+            XFree(hint);
+        }
+        wm_delete_ = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
+        net_wm_name_ = XInternAtom(dpy_, "_NET_WM_NAME", False);
+        utf8_ = XInternAtom(dpy_, "UTF8_STRING", False);
+        XSetWMProtocols(dpy_, window_, &wm_delete_, 1);
+        apply_title(program_invocation_short_name);
+        gc_ = XCreateGC(dpy_, window_, 0, nullptr);
+        // Held keys repeat as presses only, as key-down messages repeat.
+        XkbSetDetectableAutoRepeat(dpy_, True, nullptr);
+        for (int vk = 1; vk < 256; ++vk) {
+            int n = 0;
+            for (KeySym sym : syms_of(vk))
+                if (KeyCode code = XKeysymToKeycode(dpy_, sym); code && n < 2) keycodes_[vk][n++] = code;
+        }
+        XMapWindow(dpy_, window_);
+        XFlush(dpy_);
+
+        stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (stop_fd_ < 0) return "no eventfd";
+        thread_ = std::thread([this] { run(); });
+        return nullptr;
+    }
+
+    void set_title(const char* title) override
+    {
+        std::lock_guard<std::mutex> hold(title_lock_);
+        title_ = title;
+        title_new_.store(true, std::memory_order_release);
+    }
+
+    bool key_down(int vk) const override
+    {
+        if (vk <= 0 || vk > 255) return false;
+        for (KeyCode code : keycodes_[vk])
+            if (code && (keymap_[code >> 3].load(std::memory_order_relaxed) >> (code & 7) & 1)) return true;
+        return false;
+    }
+
+private:
+    bool make_image(::Visual* visual, int depth)
+    {
+        if (XShmQueryExtension(dpy_) && !std::getenv("W32_X11_NO_SHM")) {
+            image_ = XShmCreateImage(dpy_, visual, unsigned(depth), ZPixmap, nullptr, &shm_info_, unsigned(out_w_),
+                                     unsigned(out_h_));
+            if (image_) {
+                shm_info_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * size_t(out_h_), IPC_CREAT | 0600);
+                void* at = shm_info_.shmid >= 0 ? shmat(shm_info_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+                if (at != reinterpret_cast<void*>(-1)) {
+                    shm_info_.shmaddr = image_->data = static_cast<char*>(at);
+                    shm_info_.readOnly = False;
+                    // A remote server refuses the segment: find out before relying on it.
+                    shm_failed = 0;
+                    XErrorHandler previous = XSetErrorHandler(note_shm_error);
+                    const bool attached = XShmAttach(dpy_, &shm_info_);
+                    XSync(dpy_, False);
+                    XSetErrorHandler(previous);
+                    if (shm_info_.shmid >= 0) shmctl(shm_info_.shmid, IPC_RMID, nullptr);
+                    if (attached && !shm_failed) {
+                        shm_ = true;
+                        return true;
+                    }
+                    shmdt(at);
+                } else if (shm_info_.shmid >= 0) {
+                    shmctl(shm_info_.shmid, IPC_RMID, nullptr);
+                }
+                image_->data = nullptr;
+                XDestroyImage(image_);
+                image_ = nullptr;
+            }
+        }
+        image_ = XCreateImage(dpy_, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(out_w_), unsigned(out_h_),
+                              32, 0);
+        if (!image_) return false;
+        image_->data = static_cast<char*>(std::calloc(size_t(image_->bytes_per_line), size_t(out_h_)));
+        return image_->data != nullptr;
+    }
+
+    void build_565_table()
+    {
+        if (screen_.format != PixelFormat::Rgb565) return;
+        from_565_.resize(65536);
+        for (uint32_t v = 0; v < 65536; ++v) {
+            const uint32_t r = v >> 11, g = v >> 5 & 0x3F, b = v & 0x1F;
+            from_565_[v] = to_.pack(r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2);
+        }
+    }
+
+    void build_palette_table()
+    {
+        const PALETTEENTRY* pal = system_palette();
+        for (int i = 0; i < 256; ++i) from_8_[i] = to_.pack(pal[i].peRed, pal[i].peGreen, pal[i].peBlue);
+    }
+
+    // Output pixels [x0, x1) of output row y from the framebuffer.
+    template <class Out>
+    void convert(Out* out, int x0, int x1, int y) const
+    {
+        const int sy = scaled_ ? src_y_[size_t(y)] : y;
+        const uint8_t* row = screen_.pixels + screen_.stride * sy;
+        const int* sx = scaled_ ? src_x_.data() : nullptr;
+        auto at = [&](int x) { return sx ? sx[x] : x; };
+        switch (screen_.format) {
+        case PixelFormat::Indexed8:
+            for (int x = x0; x < x1; ++x) out[x] = Out(from_8_[row[at(x)]]);
+            break;
+        case PixelFormat::Rgb565: {
+            const uint16_t* p = reinterpret_cast<const uint16_t*>(row);
+            if (!sx && sizeof(Out) == 2 && to_.shift[0] == 11 && to_.width[1] == 6 && to_.shift[2] == 0)
+                std::memcpy(out + x0, p + x0, size_t(x1 - x0) * 2);
+            else
+                for (int x = x0; x < x1; ++x) out[x] = Out(from_565_[p[at(x)]]);
+            break;
+        }
+        case PixelFormat::Bgr24:
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = row + 3 * at(x);
+                out[x] = Out(to_.pack(p[2], p[1], p[0]));
+            }
+            break;
+        case PixelFormat::Bgrx32:
+            if (!sx && sizeof(Out) == 4 && to_.shift[0] == 16 && to_.shift[1] == 8 && to_.shift[2] == 0 &&
+                to_.width[0] == 8 && to_.width[1] == 8 && to_.width[2] == 8 && !to_.opaque) {
+                std::memcpy(out + x0, row + 4 * x0, size_t(x1 - x0) * 4);
+            } else {
+                for (int x = x0; x < x1; ++x) {
+                    const uint8_t* p = row + 4 * at(x);
+                    out[x] = Out(to_.pack(p[2], p[1], p[0]));
+                }
+            }
+            break;
+        }
+    }
+
+    // The first output pixel whose source is at or past value on that axis.
+    static int first_at(const std::vector<int>& map, int value)
+    {
+        return int(std::lower_bound(map.begin(), map.end(), value) - map.begin());
+    }
+
+    void present(Box b)
+    {
+        int x0 = b.left, x1 = b.right, y0 = b.top, y1 = b.bottom;
+        if (scaled_) {
+            x0 = first_at(src_x_, x0), x1 = first_at(src_x_, x1);
+            y0 = first_at(src_y_, y0), y1 = first_at(src_y_, y1);
+            if (x0 >= x1 || y0 >= y1) return;
+        }
+        for (int y = y0; y < y1; ++y) {
+            char* line = image_->data + ptrdiff_t(image_->bytes_per_line) * y;
+            if (to_.bytes == 2) convert(reinterpret_cast<uint16_t*>(line), x0, x1, y);
+            else convert(reinterpret_cast<uint32_t*>(line), x0, x1, y);
+        }
+        const unsigned w = unsigned(x1 - x0), h = unsigned(y1 - y0);
+        if (shm_) {
+            XShmPutImage(dpy_, window_, gc_, image_, x0, y0, x0, y0, w, h, False);
+            XSync(dpy_, False);  // the server has read the segment before it is written again
+        } else {
+            XPutImage(dpy_, window_, gc_, image_, x0, y0, x0, y0, w, h);
+            XFlush(dpy_);
+        }
+    }
+
+    void apply_title(const char* text)
+    {
+        XStoreName(dpy_, window_, text);  // Latin-1, as WM_NAME is
+        std::string utf8;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+            if (*p < 0x80) utf8 += char(*p);
+            else utf8 += char(0xC0 | *p >> 6), utf8 += char(0x80 | (*p & 0x3F));
+        }
+        XChangeProperty(dpy_, window_, net_wm_name_, utf8_, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
+    }
+
+    // Output pixel to screen coordinates, inside the screen.
+    void to_screen(int x, int y, int& sx, int& sy) const
+    {
+        x = std::clamp(x, 0, out_w_ - 1), y = std::clamp(y, 0, out_h_ - 1);
+        sx = scaled_ ? src_x_[size_t(x)] : x;
+        sy = scaled_ ? src_y_[size_t(y)] : y;
+    }
+
+    void set_key_bit(unsigned code, bool down)
+    {
+        if (code > 255) return;
+        const uint8_t bit = uint8_t(1u << (code & 7));
+        if (down) keymap_[code >> 3].fetch_or(bit, std::memory_order_relaxed);
+        else keymap_[code >> 3].fetch_and(uint8_t(~bit), std::memory_order_relaxed);
+    }
+
+    void handle(XEvent& e)
+    {
+        switch (e.type) {
+        case Expose:
+            full_ = true;
+            break;
+        case ClientMessage:
+            if (Atom(e.xclient.data.l[0]) == wm_delete_) input::post_close_request();
+            break;
+        case MotionNotify: {
+            int x, y;
+            to_screen(e.xmotion.x, e.xmotion.y, x, y);
+            input::post_mouse(WM_MOUSEMOVE, x, y);
+            break;
+        }
+        case ButtonPress:
+        case ButtonRelease: {
+            const bool press = e.type == ButtonPress;
+            UINT message = 0;
+            if (e.xbutton.button == Button1) message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            if (e.xbutton.button == Button3) message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            if (!message) break;
+            int x, y;
+            to_screen(e.xbutton.x, e.xbutton.y, x, y);
+            input::post_mouse(message, x, y);
+            break;
+        }
+        case KeyPress:
+        case KeyRelease: {
+            const bool press = e.type == KeyPress;
+            set_key_bit(e.xkey.keycode, press);
+            if (const int vk = vk_of(XLookupKeysym(&e.xkey, 0))) {
+                const bool system = vk == 0x12 || vk == 0x79;  // Alt and F10 are system keys
+                input::post_key(press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP), vk);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void run()
+    {
+        using clock = std::chrono::steady_clock;
+        const auto period = std::chrono::microseconds(16667);
+        auto next = clock::now();
+        uint32_t generation = ~0u;
+        const int x_fd = ConnectionNumber(dpy_);
+        for (;;) {
+            while (XPending(dpy_)) {
+                XEvent e;
+                XNextEvent(dpy_, &e);
+                handle(e);
+            }
+            const auto now = clock::now();
+            if (now >= next) {
+                next = std::max(next + period, now);
+                frame(generation);
+                continue;  // the frame's round trips may have queued events
+            }
+            pollfd fds[2] = {{x_fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+            const int wait_ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+            if (poll(fds, 2, wait_ms) > 0 && (fds[1].revents & POLLIN)) break;
+        }
+        frame(generation);  // the last picture stays up while the program ends
+    }
+
+    void frame(uint32_t& generation)
+    {
+        if (title_new_.exchange(false, std::memory_order_acquire)) {
+            std::string title;
+            {
+                std::lock_guard<std::mutex> hold(title_lock_);
+                title = title_;
+            }
+            apply_title(title.c_str());
+        }
+        char keys[32];
+        XQueryKeymap(dpy_, keys);
+        for (int i = 0; i < 32; ++i) keymap_[i].store(uint8_t(keys[i]), std::memory_order_relaxed);
+
+        Box b = damage_.take();
+        if (screen_.format == PixelFormat::Indexed8) {
+            const uint32_t now = system_palette_generation();
+            if (now != generation) {
+                generation = now;
+                build_palette_table();
+                full_ = true;
+            }
+        }
+        if (full_) b = Box{0, 0, screen_.width, screen_.height};
+        full_ = false;
+        if (!b.empty()) present(b);
+    }
+
+    const Surface& screen_;
+    DamageBox& damage_;
+    ::Display* dpy_ = nullptr;
+    Window window_ = 0;
+    GC gc_ = nullptr;
+    XImage* image_ = nullptr;
+    XShmSegmentInfo shm_info_{};
+    bool shm_ = false;
+    Atom wm_delete_ = 0, net_wm_name_ = 0, utf8_ = 0;
+    XPixelLayout to_;
+    int out_w_ = 0, out_h_ = 0;
+    bool scaled_ = false;
+    std::vector<int> src_x_, src_y_;
+    std::vector<uint32_t> from_565_;
+    uint32_t from_8_[256] = {};
+    bool full_ = true;
+    KeyCode keycodes_[256][2] = {};
+    std::atomic<uint8_t> keymap_[32] = {};
+    std::mutex title_lock_;
+    std::string title_;
+    std::atomic<bool> title_new_{false};
+    int stop_fd_ = -1;
+    std::thread thread_;
+};
+
+}  // namespace
+
+std::unique_ptr<X11Presenter> X11Presenter::open(const Surface& screen, DamageBox& damage, const char** why)
+{
+    auto presenter = std::make_unique<X11>(screen, damage);
+    if (const char* failure = presenter->start()) {
+        if (why) *why = failure;
+        return nullptr;
+    }
+    return presenter;
+}
+
+}  // namespace w32::display

@@ -1,0 +1,171 @@
+// The drawn message box (what X11 shows), driven through the presenter's
+// input seam: the box's loop takes the events as it would from the server.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include "user32/input.h"
+#include "user32/message_box.h"
+#include "user32/recorder.h"
+#include "user32/testing.h"
+
+#include <vector>
+
+namespace {
+
+struct Key {
+    int vk;
+};
+
+int run_box(UINT type, std::function<void(HWND)> script, const char* text = "Press OK to run", HWND owner = nullptr)
+{
+    w32::testing::set_message_box_hook(std::move(script));
+    w32::user::BoxSpec spec = w32::user::describe_box(text, "Kelvara Windows Speed Tests", type);
+    int answer = w32::user::run_box_window(owner, spec);
+    w32::testing::set_message_box_hook(nullptr);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    return answer;
+}
+
+void press(int vk)
+{
+    w32::input::post_key(WM_KEYDOWN, vk);
+    w32::input::post_key(WM_KEYUP, vk);
+}
+
+POINT centre_of(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void click(POINT at, POINT release)
+{
+    w32::input::post_mouse(WM_LBUTTONDOWN, at.x, at.y);
+    w32::input::post_mouse(WM_MOUSEMOVE, release.x, release.y);
+    w32::input::post_mouse(WM_LBUTTONUP, release.x, release.y);
+}
+
+TEST(DrawnBox, AnsweredWithTheKeyboard)
+{
+    struct Case {
+        const char* what;
+        UINT type;
+        std::vector<int> keys;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Enter takes the default", MB_OKCANCEL | MB_ICONINFORMATION, {VK_RETURN}, IDOK},
+        {"second button as default", MB_OKCANCEL | MB_DEFBUTTON2, {VK_RETURN}, IDCANCEL},
+        {"Escape cancels", MB_OKCANCEL, {VK_ESCAPE}, IDCANCEL},
+        {"Escape on a lone OK", MB_OK | MB_ICONERROR, {VK_ESCAPE}, IDOK},
+        {"Tab moves the focus", MB_YESNOCANCEL, {VK_TAB, VK_TAB, VK_RETURN}, IDCANCEL},
+        {"Tab wraps round", MB_YESNO, {VK_TAB, VK_TAB, VK_RETURN}, IDYES},
+        {"space pushes the focused button", MB_YESNO, {VK_TAB, VK_SPACE}, IDNO},
+        {"no Escape on Yes/No", MB_YESNO | MB_ICONQUESTION, {VK_ESCAPE, VK_RIGHT, VK_RETURN}, IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int answer = run_box(c.type, [&](HWND box) {
+            EXPECT_TRUE(IsWindowVisible(box));
+            EXPECT_EQ(GetFocus(), GetDlgItem(box, 0x7000 + int((c.type & MB_DEFMASK) >> 8)));
+            for (int vk : c.keys)
+                press(vk);
+        });
+        EXPECT_EQ(answer, c.expected);
+    }
+}
+
+TEST(DrawnBox, AnsweredWithTheMouse)
+{
+    EXPECT_EQ(run_box(MB_OKCANCEL, [](HWND box) {
+                  POINT cancel = centre_of(GetDlgItem(box, 0x7001));
+                  click(cancel, cancel);
+              }),
+              IDCANCEL);
+    // Pressed on a button, let go elsewhere: no click; Enter then answers.
+    EXPECT_EQ(run_box(MB_OKCANCEL, [](HWND box) {
+                  POINT cancel = centre_of(GetDlgItem(box, 0x7001));
+                  click(cancel, POINT{cancel.x, cancel.y - 40});
+                  press(VK_RETURN);
+              }),
+              IDCANCEL) << "the pressed button took the focus";
+    // The close box answers as Escape would.
+    EXPECT_EQ(run_box(MB_YESNOCANCEL, [](HWND box) {
+                  RECT r;
+                  GetWindowRect(box, &r);
+                  POINT close{r.right - 3 - 2 - 8, r.top + 3 + 2 + 7};
+                  click(close, close);
+              }),
+              IDCANCEL);
+}
+
+TEST(DrawnBox, LayoutAndOwner)
+{
+    HWND owner = CreateWindowExA(0, rec::recording_class("BoxOwner"), "owner", WS_CAPTION | WS_SYSMENU, 0, 0, 640,
+                                 480, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(owner, SW_SHOW);
+    std::string long_text(60, 'w');
+    for (int i = 0; i < 30; ++i)
+        long_text += " words";
+    int answer = run_box(
+        MB_OKCANCEL | MB_ICONINFORMATION,
+        [&](HWND box) {
+            EXPECT_FALSE(IsWindowEnabled(owner)) << "modal: the owner takes no input";
+            EXPECT_EQ(GetParent(box), owner);
+            RECT r;
+            GetWindowRect(box, &r);
+            int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+            EXPECT_LE(r.right - r.left, sw * 5 / 8 + 8) << "long text wraps";
+            EXPECT_GE(r.left, 0);
+            EXPECT_LE(r.right, sw);
+            EXPECT_NEAR((r.left + r.right) / 2, 320, 1) << "centred on the owner";
+            EXPECT_NEAR((r.top + r.bottom) / 2, 240, 1);
+            EXPECT_LE(r.bottom, sh);
+            press(VK_RETURN);
+        },
+        long_text.c_str(), owner);
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    DestroyWindow(owner);
+}
+
+TEST(DrawnBox, DrawnAndThePixelsUnderItRestored)
+{
+    HDC screen = GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    // A pattern of stripes under where the box will be.
+    HBRUSH colours[2] = {CreateSolidBrush(RGB(0, 0, 255)), CreateSolidBrush(RGB(255, 255, 0))};
+    for (int y = 0; y < sh; y += 8) {
+        RECT band{0, y, sw, y + 8};
+        FillRect(screen, &band, colours[(y / 8) % 2]);
+    }
+    COLORREF before[5];
+    POINT probes[5] = {{sw / 2, sh / 2}, {sw / 2 - 60, sh / 2 - 30}, {sw / 2 + 60, sh / 2 + 30}, {sw / 2, sh / 2 + 4},
+                       {10, 10}};
+    for (int i = 0; i < 5; ++i)
+        before[i] = GetPixel(screen, probes[i].x, probes[i].y);
+    ASSERT_EQ(before[0], RGB(0, 0, 255));
+    run_box(MB_OKCANCEL | MB_ICONINFORMATION, [&](HWND box) {
+        RECT r;
+        GetWindowRect(box, &r);
+        EXPECT_EQ(GetPixel(screen, r.left + 5, r.top + 5), RGB(0, 0, 128)) << "active caption";
+        EXPECT_EQ(GetPixel(screen, r.left + 4, r.bottom - 6), RGB(192, 192, 192)) << "face colour";
+        RECT ok;
+        GetWindowRect(GetDlgItem(box, 0x7000), &ok);
+        EXPECT_EQ(GetPixel(screen, ok.left, ok.top), RGB(0, 0, 0)) << "the default button's frame";
+        EXPECT_EQ(GetPixel(screen, ok.left + 1, ok.top + 1), RGB(255, 255, 255)) << "its raised edge";
+        press(VK_ESCAPE);
+    });
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(GetPixel(screen, probes[i].x, probes[i].y), before[i]) << "probe " << i;
+    DeleteObject(colours[0]);
+    DeleteObject(colours[1]);
+    ReleaseDC(nullptr, screen);
+}
+
+}  // namespace
