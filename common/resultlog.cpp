@@ -26,24 +26,31 @@ int FormatTimeStamp(char* out, size_t capacity, const SYSTEMTIME* time)
 
 // --------------------------------------------------------------- writers
 
-void WriteLogText(FILE* log, const char* text)
+// Writes length characters of text; each '\n' goes to disk as CR LF.
+static void WriteLogSpan(FILE* log, const char* text, size_t length)
 {
 #ifdef _WIN32
-    // The text stream turns each '\n' into CR LF.
-    fputs(text, log);
+    // The text stream makes the CR LF.
+    fwrite(text, 1, length, log);
 #else
     // No translation here: make the CR LF ourselves.
-    for (;;) {
-        const char* end = strchr(text, '\n');
-        if (!end) {
-            fputs(text, log);
+    const char* end = text + length;
+    while (text < end) {
+        const char* lineEnd = (const char*)memchr(text, '\n', (size_t)(end - text));
+        if (!lineEnd) {
+            fwrite(text, 1, (size_t)(end - text), log);
             return;
         }
-        fwrite(text, 1, (size_t)(end - text), log);
+        fwrite(text, 1, (size_t)(lineEnd - text), log);
         fputs("\r\n", log);
-        text = end + 1;
+        text = lineEnd + 1;
     }
 #endif
+}
+
+void WriteLogText(FILE* log, const char* text)
+{
+    WriteLogSpan(log, text, strlen(text));
 }
 
 void WriteHeaderBlock(FILE* log, const char* timeStamp)
@@ -131,15 +138,7 @@ void WriteAdapterLine(FILE* log, const char* piece)
     if (length > 0 && piece[length - 1] == '\n')
         --length;
     WriteLogText(log, " ");
-    char chunk[128];
-    while (length > 0) {
-        size_t n = length < sizeof chunk - 1 ? length : sizeof chunk - 1;
-        memcpy(chunk, piece, n);
-        chunk[n] = 0;
-        WriteLogText(log, chunk);
-        piece += n;
-        length -= n;
-    }
+    WriteLogSpan(log, piece, length);
     WriteLogText(log, "\n");
 }
 
@@ -152,20 +151,19 @@ char* LoadLogText(const char* path, size_t* length)
         return NULL;
     size_t capacity = 4096, used = 0;
     char* text = (char*)malloc(capacity + 1);
-    for (;;) {
-        if (!text) {
-            fclose(file);
-            return NULL;
-        }
-        size_t got = fread(text + used, 1, capacity - used, file);
-        used += got;
+    while (text) {
+        used += fread(text + used, 1, capacity - used, file);
         if (used < capacity)
             break;
-        capacity *= 2;
-        char* grown = (char*)realloc(text, capacity + 1);
+        char* grown = (char*)realloc(text, capacity * 2 + 1);
         if (!grown)
             free(text);
         text = grown;
+        capacity *= 2;
+    }
+    if (!text) {
+        fclose(file);
+        return NULL;
     }
     fclose(file);
 #ifndef _WIN32

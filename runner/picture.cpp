@@ -5,20 +5,6 @@
 #include "runner.h"
 #include <stdlib.h>
 
-void FillArea(HDC dc, int index, const RECT& area)
-{
-    HBRUSH brush = CreateSolidBrush(PALETTEINDEX(index));
-    HGDIOBJ previous = SelectObject(dc, brush);
-    Rectangle(dc, area.left, area.top, area.right, area.bottom);
-    SelectObject(dc, previous);
-    DeleteObject(brush);
-}
-
-void DrawClippedText(HDC dc, int x, int y, const char* text, int count)
-{
-    ExtTextOutA(dc, x, y, ETO_CLIPPED, &RectClient, text, count, NULL);
-}
-
 void FillTestPaletteEntries(PALETTEENTRY entries[256])
 {
     for (int n = 0; n < 256; ++n) {

@@ -71,6 +71,8 @@ void SetUpPicture(HWND window, HDC dc);
 void FillTestPaletteEntries(PALETTEENTRY entries[256]);
 // Copies RectTopRight of the window into SnapshotDC (test 4, on completion).
 void TakeSnapshot(HDC dc);
+
+// ---------------------------------------------------------- drawing helpers
 // A new brush of palette index `index`, one Rectangle over `area` with the
 // pen in force, then the previous brush back and the new one deleted.
 void FillArea(HDC dc, int index, const RECT& area);

@@ -126,15 +126,14 @@ bool IsHex8(const std::string& text, size_t& at)
     return true;
 }
 
-// A line that starts as a result line: the width right-aligned in columns 1-5.
+// A line that starts as a result line does: blanks, then a number within the
+// first five columns.
 bool LooksLikeRow(const std::string& line)
 {
-    if (line.size() < 5 || line[4] < '0' || line[4] > '9')
-        return false;
-    for (int i = 0; i < 5; ++i)
-        if (line[i] != ' ' && line[i] != '-' && (line[i] < '0' || line[i] > '9'))
-            return false;
-    return true;
+    size_t i = 0;
+    while (i < line.size() && i < 5 && line[i] == ' ')
+        ++i;
+    return i < 5 && i < line.size() && (line[i] == '-' || (line[i] >= '0' && line[i] <= '9'));
 }
 
 bool IsOsLine(const std::string& line)

@@ -29,6 +29,13 @@ struct Snapshots {
     bool warned = false;
 };
 
+void screen_to_rgb(const Surface& s, std::vector<uint8_t>& rgb)
+{
+    const size_t row = size_t(s.width) * 3;
+    rgb.resize(row * size_t(s.height));
+    for (int y = 0; y < s.height; ++y) surface_to_rgb24(s, 0, y, s.width, rgb.data() + row * size_t(y));
+}
+
 struct State {
     std::unique_ptr<Surface, void (*)(Surface*)> owned{nullptr, nullptr};
     Surface fallback;             // when no framebuffer could be made
@@ -45,7 +52,12 @@ struct State {
         screen = owned ? owned.get() : &fallback;
         if (!owned) std::fprintf(stderr, "w32: no framebuffer for %dx%dx%d\n", m.width, m.height, m.bits);
         screen->is_screen = true;
-        if (const char* dir = std::getenv("W32_SNAPSHOT_DIR"); dir && *dir) shots.dir = dir;
+        if (const char* dir = std::getenv("W32_SNAPSHOT_DIR"); dir && *dir) {
+            shots.dir = dir;
+            // The first snapshot is the first picture unlike the blank screen.
+            shots.generation = screen->bits == 8 ? system_palette_generation() : 0;
+            screen_to_rgb(*screen, shots.last);
+        }
         choose_presenter();
     }
 
@@ -85,9 +97,7 @@ void take_snapshot(State& st)
 
     // Damage says where drawing went, not that the picture differs: only a
     // picture unlike the last one is a new snapshot.
-    const size_t row = size_t(s.width) * 3;
-    shots.now.resize(row * size_t(s.height));
-    for (int y = 0; y < s.height; ++y) surface_to_rgb24(s, 0, y, s.width, shots.now.data() + row * size_t(y));
+    screen_to_rgb(s, shots.now);
     if (shots.now == shots.last) return;
 
     if (shots.next == 1) mkdir(shots.dir.c_str(), 0700);

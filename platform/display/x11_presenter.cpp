@@ -381,12 +381,12 @@ private:
         case ClientMessage:
             if (Atom(e.xclient.data.l[0]) == wm_delete_) input::post_close_request();
             break;
-        case MotionNotify: {
-            int x, y;
-            to_screen(e.xmotion.x, e.xmotion.y, x, y);
-            input::post_mouse(WM_MOUSEMOVE, x, y);
+        case MotionNotify:
+            // Moves are kept to one per frame, the latest, as the queue
+            // keeps one WM_MOUSEMOVE.
+            to_screen(e.xmotion.x, e.xmotion.y, motion_x_, motion_y_);
+            motion_ = true;
             break;
-        }
         case ButtonPress:
         case ButtonRelease: {
             const bool press = e.type == ButtonPress;
@@ -394,6 +394,7 @@ private:
             if (e.xbutton.button == Button1) message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
             if (e.xbutton.button == Button3) message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
             if (!message) break;
+            post_motion();
             int x, y;
             to_screen(e.xbutton.x, e.xbutton.y, x, y);
             input::post_mouse(message, x, y);
@@ -412,6 +413,12 @@ private:
         default:
             break;
         }
+    }
+
+    void post_motion()
+    {
+        if (motion_) input::post_mouse(WM_MOUSEMOVE, motion_x_, motion_y_);
+        motion_ = false;
     }
 
     void run()
@@ -442,6 +449,7 @@ private:
 
     void frame(uint32_t& generation)
     {
+        post_motion();
         if (title_new_.exchange(false, std::memory_order_acquire)) {
             std::string title;
             {
@@ -484,6 +492,8 @@ private:
     std::vector<uint32_t> from_565_;
     uint32_t from_8_[256] = {};
     bool full_ = true;
+    bool motion_ = false;
+    int motion_x_ = 0, motion_y_ = 0;
     KeyCode keycodes_[256][2] = {};
     std::atomic<uint8_t> keymap_[32] = {};
     std::mutex title_lock_;

@@ -95,6 +95,20 @@ uint32_t resolve_uncached(const Dc& dc, COLORREF colour)
     return pixel_ops(dc.format).encode(GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
 
+void build_index_table(Dc& dc)
+{
+    dc.index_epoch = colour_epoch;
+    const Palette* pal = dc.palette_object;
+    const int count = pal ? pal->count : 0;
+    const PixelOps& ops = pixel_ops(dc.format);
+    for (int i = 0; i < 256; ++i) {
+        uint32_t pixel = 0;
+        if (i < count) pixel = resolve_uncached(dc, PALETTEINDEX(i));
+        dc.index_pixel[i] = pixel;
+        dc.index_shown[i] = ops.decode(pixel);
+    }
+}
+
 void report_damage(const Dc&, int left, int top, int right, int bottom) { display::damage(left, top, right, bottom); }
 
 void fill_clipped(const Dc& dc, int l, int t, int r, int b, uint32_t pixel)
@@ -102,6 +116,10 @@ void fill_clipped(const Dc& dc, int l, int t, int r, int b, uint32_t pixel)
     const Surface& s = *dc.surface;
     const PixelOps& ops = *s.ops;
     uint8_t* row = row_of(s, t);
+    if (r - l == 1) {
+        ops.fill_column(row + ptrdiff_t(l) * ops.bytes, s.stride, b - t, pixel);
+        return;
+    }
     for (int y = t; y < b; ++y, row += s.stride) ops.fill_span(row, l, r - l, pixel);
 }
 

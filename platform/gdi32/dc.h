@@ -39,6 +39,11 @@ struct Dc {
     COLORREF cache_colour[2] = {};
     uint32_t cache_pixel[2] = {};
     COLORREF cache_shown[2] = {};  // what the pixel shows
+
+    // Every entry of the selected palette resolved, for PALETTEINDEX colours.
+    uint32_t index_epoch = 0;
+    uint32_t index_pixel[256];
+    COLORREF index_shown[256];
 };
 
 using DcPool = Pool<Dc, 1024, Kind::Dc>;
@@ -53,25 +58,40 @@ inline Dc* find_dc(HDC handle)
 // The pixel value of a colour on this DC's surface (slow path of resolve()).
 uint32_t resolve_uncached(const Dc& dc, COLORREF colour);
 
-// The cache slot holding this colour's resolution.
-inline int resolve_slot(Dc& dc, COLORREF colour)
+struct Resolved {
+    uint32_t pixel;
+    COLORREF shown;  // the colour the pixel shows
+};
+
+void build_index_table(Dc& dc);
+
+// The pixel of a colour on this DC, through the palette table for
+// PALETTEINDEX colours and a two-entry cache for the others.
+inline Resolved resolve_full(Dc& dc, COLORREF colour)
 {
+    if ((colour >> 24) == 1) {
+        if (dc.index_epoch != colour_epoch) [[unlikely]]
+            build_index_table(dc);
+        const unsigned i = colour & 0xFFFF;
+        const unsigned e = dc.palette_object && i < dc.palette_object->count ? i : 0;
+        return Resolved{dc.index_pixel[e], dc.index_shown[e]};
+    }
     if (dc.cache_epoch != colour_epoch) [[unlikely]] {
         dc.cache_epoch = colour_epoch;
         dc.cache_colour[0] = dc.cache_colour[1] = CLR_INVALID;
     }
-    if (dc.cache_colour[0] == colour) return 0;
-    if (dc.cache_colour[1] == colour) return 1;
+    if (dc.cache_colour[0] == colour) return Resolved{dc.cache_pixel[0], dc.cache_shown[0]};
+    if (dc.cache_colour[1] == colour) return Resolved{dc.cache_pixel[1], dc.cache_shown[1]};
     const uint32_t pixel = resolve_uncached(dc, colour);
     const int i = int(dc.cache_next);
     dc.cache_next ^= 1;
     dc.cache_colour[i] = colour;
     dc.cache_pixel[i] = pixel;
     dc.cache_shown[i] = pixel_ops(dc.format).decode(pixel);
-    return i;
+    return Resolved{pixel, dc.cache_shown[i]};
 }
 
-inline uint32_t resolve(Dc& dc, COLORREF colour) { return dc.cache_pixel[resolve_slot(dc, colour)]; }
+inline uint32_t resolve(Dc& dc, COLORREF colour) { return resolve_full(dc, colour).pixel; }
 
 // What a pixel value shows, as a COLORREF.
 inline COLORREF pixel_colour(const Dc& dc, uint32_t pixel) { return pixel_ops(dc.format).decode(pixel); }

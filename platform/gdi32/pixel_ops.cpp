@@ -7,6 +7,33 @@
 namespace w32 {
 namespace {
 
+// 16 bytes of a repeating pattern, stored unaligned; two per step.
+typedef uint8_t Chunk __attribute__((vector_size(16)));
+
+inline Chunk repeat32(uint32_t v)
+{
+    typedef uint32_t Words __attribute__((vector_size(16)));
+    const Words w = {v, v, v, v};
+    Chunk c;
+    std::memcpy(&c, &w, 16);
+    return c;
+}
+
+// Fills bytes [p, p + n), n >= 16, with the 16-byte pattern c whose period
+// divides 16 and n: the last chunk is stored overlapping, ending at p + n.
+inline void fill_chunks(uint8_t* p, size_t n, Chunk c)
+{
+    uint8_t* const end = p + n;
+    for (; n >= 64; n -= 64, p += 64) {
+        std::memcpy(p, &c, 16);
+        std::memcpy(p + 16, &c, 16);
+        std::memcpy(p + 32, &c, 16);
+        std::memcpy(p + 48, &c, 16);
+    }
+    for (; n >= 16; n -= 16, p += 16) std::memcpy(p, &c, 16);
+    if (n) std::memcpy(end - 16, &c, 16);
+}
+
 // ---- 8 bits: the pixel is a system palette slot
 
 void fill8(uint8_t* row, int x, int count, uint32_t pixel) { std::memset(row + x, int(pixel & 0xFF), size_t(count)); }
@@ -27,9 +54,13 @@ COLORREF decode8(uint32_t pixel)
 
 void fill16(uint8_t* row, int x, int count, uint32_t pixel)
 {
-    uint16_t* p = reinterpret_cast<uint16_t*>(row) + x;
-    const uint16_t v = uint16_t(pixel);
-    for (int i = 0; i < count; ++i) p[i] = v;
+    const uint32_t v = pixel & 0xFFFF;
+    if (count < 8) {
+        uint16_t* p = reinterpret_cast<uint16_t*>(row) + x;
+        for (int i = 0; i < count; ++i) p[i] = uint16_t(v);
+        return;
+    }
+    fill_chunks(row + 2 * ptrdiff_t(x), size_t(count) * 2, repeat32(v | v << 16));
 }
 void column16(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 {
@@ -49,23 +80,46 @@ COLORREF decode16(uint32_t pixel)
 
 void fill24(uint8_t* row, int x, int count, uint32_t pixel)
 {
-    uint8_t* p = row + 3 * x;
+    uint8_t* p = row + 3 * ptrdiff_t(x);
     const uint8_t b = uint8_t(pixel), g = uint8_t(pixel >> 8), r = uint8_t(pixel >> 16);
-    // Four pixels are three whole words: write those, then the rest bytewise.
+    if (count < 16) {
+        for (; count > 0; --count, p += 3) p[0] = b, p[1] = g, p[2] = r;
+        return;
+    }
+    // Sixteen pixels are three 16-byte chunks: three rotations of the
+    // 12-byte pattern of four pixels.
     const uint32_t w0 = b | g << 8 | r << 16 | uint32_t(b) << 24;
     const uint32_t w1 = g | r << 8 | b << 16 | uint32_t(g) << 24;
     const uint32_t w2 = r | b << 8 | g << 16 | uint32_t(r) << 24;
-    for (; count >= 4; count -= 4, p += 12) {
-        std::memcpy(p, &w0, 4);
-        std::memcpy(p + 4, &w1, 4);
-        std::memcpy(p + 8, &w2, 4);
+    typedef uint32_t Words __attribute__((vector_size(16)));
+    const Words v0 = {w0, w1, w2, w0}, v1 = {w1, w2, w0, w1}, v2 = {w2, w0, w1, w2};
+    Chunk c0, c1, c2;
+    std::memcpy(&c0, &v0, 16);
+    std::memcpy(&c1, &v1, 16);
+    std::memcpy(&c2, &v2, 16);
+    uint8_t* const end = p + 3 * ptrdiff_t(count);
+    for (; count >= 32; count -= 32, p += 96) {
+        std::memcpy(p, &c0, 16);
+        std::memcpy(p + 16, &c1, 16);
+        std::memcpy(p + 32, &c2, 16);
+        std::memcpy(p + 48, &c0, 16);
+        std::memcpy(p + 64, &c1, 16);
+        std::memcpy(p + 80, &c2, 16);
     }
-    for (; count > 0; --count, p += 3) {
-        p[0] = b;
-        p[1] = g;
-        p[2] = r;
+    for (; count >= 16; count -= 16, p += 48) {
+        std::memcpy(p, &c0, 16);
+        std::memcpy(p + 16, &c1, 16);
+        std::memcpy(p + 32, &c2, 16);
+    }
+    if (count) {
+        // The last 16 pixels again, ending at the end: a whole number of
+        // pixels back, so the pattern lines up.
+        std::memcpy(end - 48, &c0, 16);
+        std::memcpy(end - 32, &c1, 16);
+        std::memcpy(end - 16, &c2, 16);
     }
 }
+
 void column24(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 {
     for (; count > 0; --count, p += stride) {
@@ -93,8 +147,12 @@ COLORREF decode_bgr(uint32_t pixel) { return RGB(pixel >> 16, pixel >> 8, pixel)
 
 void fill32(uint8_t* row, int x, int count, uint32_t pixel)
 {
-    uint32_t* p = reinterpret_cast<uint32_t*>(row) + x;
-    for (int i = 0; i < count; ++i) p[i] = pixel;
+    if (count < 4) {
+        uint32_t* p = reinterpret_cast<uint32_t*>(row) + x;
+        for (int i = 0; i < count; ++i) p[i] = pixel;
+        return;
+    }
+    fill_chunks(row + 4 * ptrdiff_t(x), size_t(count) * 4, repeat32(pixel));
 }
 void column32(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 {

@@ -24,31 +24,43 @@ inline void span(const Dc& dc, int y, int x0, int x1, uint32_t pixel)
 // and every column's that reaches it. All in doubled integer coordinates.
 class EllipseRows {
 public:
-    EllipseRows(int w, int h) : w_(w), h_(h), a_(w - 1), b_(h - 1), aa_(int64_t(a_) * a_), bb_(int64_t(b_) * b_) {}
+    EllipseRows() = default;
+    EllipseRows(int w, int h) { build(w, h); }
+
+    bool is(int w, int h) const { return w == w_ && h == h_; }
+
+    void build(int w, int h)
+    {
+        w_ = w, h_ = h, a_ = w - 1, b_ = h - 1, aa_ = int64_t(a_) * a_, bb_ = int64_t(b_) * b_;
+        half_ = (h + 1) / 2;
+        if (half_ > kTableRows) {
+            half_ = 0;  // too tall for the table: rows are worked out one by one
+            return;
+        }
+        // Along the rows of the top half (row j at doubled height b - 2j).
+        for (int j = 0; j < half_; ++j) {
+            const int64_t yd = b_ - 2 * int64_t(j);
+            table_[j] = int32_t(std::max<int64_t>(a_ & 1, nearest(a_, bb_, aa_ * (bb_ - yd * yd))));
+        }
+        // Along the columns, outermost first: each column reaches down to its
+        // nearest pixel, and a row takes the outermost column reaching it.
+        int next = half_;
+        for (int64_t x = a_; x >= (a_ & 1) && next > 0; x -= 2) {
+            const int64_t reach = nearest(b_, aa_, bb_ * (aa_ - x * x));
+            int64_t first = (b_ - reach + 1) / 2;  // rows j >= first have b - 2j <= reach
+            if (first < 0) first = 0;
+            for (int j = int(first); j < next; ++j) table_[j] = int32_t(std::max<int64_t>(table_[j], x));
+            if (first < next) next = int(first);
+        }
+        for (int j = 0; j < half_; ++j) table_[j] = int32_t((a_ - table_[j]) / 2);
+    }
 
     // Left offset of row y, -1 outside the box.
     int offset(int y) const
     {
         if (y < 0 || y >= h_) return -1;
-        const int64_t yd = std::abs(2 * int64_t(y) - b_);
-        int64_t e = std::max<int64_t>(a_ & 1, nearest(a_, bb_, aa_ * (bb_ - yd * yd)));
-        if (e < a_ && column_reaches(e + 2, yd)) {
-            // Columns further out still reach this row: find the last one.
-            int64_t lo = e + 2, hi = a_;  // lo reaches; is hi reached?
-            if (column_reaches(hi, yd)) {
-                lo = hi;
-            } else {
-                while (hi - lo > 2) {
-                    int64_t mid = lo + (hi - lo) / 2;
-                    if ((mid & 1) != (a_ & 1)) --mid;
-                    if (mid <= lo) mid = lo + 2;
-                    if (column_reaches(mid, yd)) lo = mid;
-                    else hi = mid;
-                }
-            }
-            e = lo;
-        }
-        return int((a_ - e) / 2);
+        if (half_) return table_[std::min(y, h_ - 1 - y)];
+        return direct_offset(y);
     }
 
     // End (exclusive) of the left run of the one-pixel outline in row y: the
@@ -61,6 +73,23 @@ public:
     }
 
 private:
+    static constexpr int kTableRows = 2048;
+
+    int direct_offset(int y) const
+    {
+        const int64_t yd = std::abs(2 * int64_t(y) - b_);
+        int64_t e = std::max<int64_t>(a_ & 1, nearest(a_, bb_, aa_ * (bb_ - yd * yd)));
+        // The outermost column whose nearest pixel reaches this row.
+        int64_t lo = e, hi = a_ + 2;  // lo is covered; hi is not (past the box)
+        while (hi - lo > 2) {
+            int64_t mid = lo + ((hi - lo) / 4) * 2;
+            if (mid == lo) mid += 2;
+            if (nearest(b_, aa_, bb_ * (aa_ - mid * mid)) >= yd) lo = mid;
+            else hi = mid;
+        }
+        return int((a_ - lo) / 2);
+    }
+
     // Of the two grid values (parity of limit, 0..limit) around the curve
     // point v with v^2 k = room, the one with the smaller |k x^2 - room|.
     static int64_t nearest(int64_t limit, int64_t k, __int128 room)
@@ -78,36 +107,47 @@ private:
         return (__int128(hi) * hi + __int128(lo) * lo) * k < 2 * room ? hi : lo;
     }
 
-    // Does column x (doubled offset) reach row yd (doubled, >= 0)?
-    bool column_reaches(int64_t x, int64_t yd) const
-    {
-        if (x > a_) return false;
-        return nearest(b_, aa_, bb_ * (aa_ - x * x)) >= yd;
-    }
-
-    int w_, h_, a_, b_;
-    int64_t aa_, bb_;
+    int w_ = 0, h_ = 0, a_ = 0, b_ = 0;
+    int64_t aa_ = 0, bb_ = 0;
+    int half_ = 0;
+    int32_t table_[kTableRows];
 };
 
+// The runner draws the same ellipse many times over: keep the last two.
+const EllipseRows& ellipse_rows(int w, int h)
+{
+    static EllipseRows cache[2];
+    static int next = 0;
+    for (const EllipseRows& rows : cache)
+        if (rows.is(w, h)) return rows;
+    EllipseRows& slot = cache[next];
+    next ^= 1;
+    slot.build(w, h);
+    return slot;
+}
+
 // Where a round pen of width w centred on pixel (0, 0) reaches in row dy:
-// [lo, hi], or lo > hi. Even widths centre the pen half a pixel up and left,
-// as their band runs width/2 before the outline and width/2 - 1 after it.
+// [lo, hi], or lo > hi. The pen is the filled ellipse of a w x w box that
+// starts w/2 before the centre (so even widths reach one pixel less after it).
 struct Reach {
     int lo, hi;
 };
-inline Reach pen_reach(int width, int dy)
-{
-    const int shift = (width & 1) ? 0 : 1;
-    const int64_t yd = 2 * int64_t(dy) + shift;
-    const int64_t room = int64_t(width) * width - yd * yd;
-    if (room < 0) return Reach{1, 0};
-    int64_t s = int64_t(std::sqrt(double(room)));
-    while (s * s > room) --s;
-    while ((s + 1) * (s + 1) <= room) ++s;
-    // 2x + shift in [-s, s]
-    const int64_t lo = -((s + shift) / 2), hi = (s - shift) >= 0 ? (s - shift) / 2 : -((shift - s + 1) / 2);
-    return Reach{int(lo), int(hi)};
-}
+class PenShape {
+public:
+    explicit PenShape(int width) : width_(width), half_(width / 2), rows_(std::max(width, 3), std::max(width, 3)) {}
+    Reach reach(int dy) const
+    {
+        const int j = dy + half_;
+        if (j < 0 || j >= width_) return Reach{1, 0};
+        const int o = width_ < 3 ? 0 : rows_.offset(j);
+        return Reach{o - half_, width_ - 1 - o - half_};
+    }
+    int half() const { return half_; }
+
+private:
+    int width_, half_;
+    EllipseRows rows_;
+};
 
 // The classic Windows scheme, for FillRect with (HBRUSH)(COLOR_x + 1).
 COLORREF system_colour(int index)
@@ -147,28 +187,41 @@ static void draw_rectangle(Dc& dc, int l, int t, int r, int b)
         }
         return;
     }
-    // A pen outlines nothing narrower or lower than two pixels.
-    if (r - l < 2 || b - t < 2) return;
+    // A one-pixel pen outlines nothing narrower or lower than two pixels; a
+    // wide one still leaves its mark on the short path.
+    if (r == l || b == t) return;
+    if (pen.width <= 1 && (r - l < 2 || b - t < 2)) return;
 
     if (pen.width <= 1) {
-        if (!brush.null) fill_rect(dc, l + 1, t + 1, r - 1, b - 1, fill);
-        fill_rect(dc, l, t, r, t + 1, line);
-        fill_rect(dc, l, b - 1, r, b, line);
-        fill_rect(dc, l, t + 1, l + 1, b - 1, line);
-        fill_rect(dc, r - 1, t + 1, r, b - 1, line);
+        // Row by row: outline rows, then each middle row's edges and inside.
         int dl = l, dt = t, dr = r, db = b;
-        if (clip_rect(dc, dl, dt, dr, db)) damage(dc, dl, dt, dr, db);
+        if (!clip_rect(dc, dl, dt, dr, db)) return;
+        const Surface& s = *dc.surface;
+        const PixelOps& ops = *s.ops;
+        const bool left_in = l >= dc.clip.left, right_in = r - 1 < dc.clip.right;
+        const int il = std::max(l + 1, int(dc.clip.left)), ir = std::min(r - 1, int(dc.clip.right));
+        uint8_t* row = row_of(s, dt);
+        for (int y = dt; y < db; ++y, row += s.stride) {
+            if (y == t || y == b - 1) {
+                ops.fill_span(row, dl, dr - dl, line);
+                continue;
+            }
+            if (left_in) ops.put(row, l, line);
+            if (!brush.null && il < ir) ops.fill_span(row, il, ir - il, fill);
+            if (right_in) ops.put(row, r - 1, line);
+        }
+        damage(dc, dl, dt, dr, db);
         return;
     }
 
     // Wide pen: the round pen swept along the outline through columns l and
     // r - 1 and rows t and b - 1; the brush fills the hole it leaves.
-    const int width = pen.width;
-    const Reach side = pen_reach(width, 0);
-    const int reach = width / 2 + 1;
+    const PenShape shape(pen.width);
+    const Reach side = shape.reach(0);
+    const int reach = shape.half() + 1;
     const int y0 = std::max(t - reach, int(dc.clip.top)), y1 = std::min(b - 1 + reach + 1, int(dc.clip.bottom));
     for (int y = y0; y < y1; ++y) {
-        const Reach top = pen_reach(width, y - t), bottom = pen_reach(width, y - (b - 1));
+        const Reach top = shape.reach(y - t), bottom = shape.reach(y - (b - 1));
         const bool across = top.lo <= top.hi || bottom.lo <= bottom.hi;
         const bool sides = y >= t && y <= b - 1;
         if (sides && !across) {
@@ -192,7 +245,7 @@ static void draw_rectangle(Dc& dc, int l, int t, int r, int b)
 static void ellipse_cosmetic(const Dc& dc, int l, int t, int r, int b, bool outline, uint32_t line, bool filled,
                              uint32_t fill)
 {
-    const EllipseRows rows(r - l, b - t);
+    const EllipseRows& rows = ellipse_rows(r - l, b - t);
     const int w = r - l;
     const int y0 = std::max(t, int(dc.clip.top)), y1 = std::min(b, int(dc.clip.bottom));
     for (int y = y0; y < y1; ++y) {
@@ -217,9 +270,10 @@ static void ellipse_cosmetic(const Dc& dc, int l, int t, int r, int b, bool outl
 static void ellipse_wide(const Dc& dc, int l, int t, int r, int b, int width, uint32_t line, bool filled,
                          uint32_t fill, RECT& drawn)
 {
-    const EllipseRows rows(r - l, b - t);
+    const EllipseRows& rows = ellipse_rows(r - l, b - t);
     const int w = r - l, h = b - t;
-    const int reach_up = width / 2 + 1;
+    const PenShape shape(width);
+    const int reach_up = shape.half() + 1;
     drawn = RECT{l - reach_up, t - reach_up, r + reach_up, b + reach_up};
     const int y0 = std::max(t - reach_up, int(dc.clip.top)), y1 = std::min(b + reach_up, int(dc.clip.bottom));
     for (int y = y0; y < y1; ++y) {
@@ -227,7 +281,7 @@ static void ellipse_wide(const Dc& dc, int l, int t, int r, int b, int width, ui
         // kept apart for the left and the right run.
         int left_lo = INT32_MAX, left_hi = INT32_MIN, right_lo = INT32_MAX, right_hi = INT32_MIN;
         for (int src = std::max(0, y - t - reach_up); src <= std::min(h - 1, y - t + reach_up); ++src) {
-            const Reach reach = pen_reach(width, y - t - src);
+            const Reach reach = shape.reach(y - t - src);
             if (reach.lo > reach.hi) continue;
             const int o = rows.offset(src), e = std::min(rows.outline_end(src), w - o);
             left_lo = std::min(left_lo, l + o + reach.lo);
@@ -267,14 +321,8 @@ static void draw_ellipse(Dc& dc, int l, int t, int r, int b)
     int dl = l, dt = t, dr = r, db = b;
 
     if (pen.null) {
-        // Without a pen the shape is that of the box one pixel smaller.
         if (brush.null) return;
-        if (r - l <= 3 || b - t <= 3) {
-            fill_rect(dc, l, t, r - 1, b - 1, fill);
-        } else {
-            ellipse_cosmetic(dc, l, t, r - 1, b - 1, false, 0, true, fill);
-        }
-        dr = r - 1, db = b - 1;
+        ellipse_cosmetic(dc, l, t, r, b, false, 0, true, fill);
     } else if (pen.width <= 1) {
         ellipse_cosmetic(dc, l, t, r, b, true, line, !brush.null, fill);
     } else {
@@ -336,11 +384,11 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour)
     x += d->origin_x;
     y += d->origin_y;
     if (x < d->clip.left || x >= d->clip.right || y < d->clip.top || y >= d->clip.bottom) return CLR_INVALID;
-    const int slot = resolve_slot(*d, colour);
+    const Resolved c = resolve_full(*d, colour);
     w32::Surface& s = *d->surface;
-    s.ops->put(row_of(s, y), x, d->cache_pixel[slot]);
+    s.ops->put(row_of(s, y), x, c.pixel);
     if (d->screen) report_damage(*d, x, y, x + 1, y + 1);
-    return d->cache_shown[slot];
+    return c.shown;
 }
 
 COLORREF GetPixel(HDC dc, int x, int y)

@@ -158,7 +158,11 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
         else dl = std::min(dl, l), dt = std::min(dt, t), dr = std::max(dr, r), db = std::max(db, b);
     };
     RECT r{};
-    if (rect) r = RECT{rect->left + d->origin_x, rect->top + d->origin_y, rect->right + d->origin_x, rect->bottom + d->origin_y};
+    if (rect) {
+        // The rectangle counts with its corners in either order.
+        r = RECT{std::min(rect->left, rect->right) + d->origin_x, std::min(rect->top, rect->bottom) + d->origin_y,
+                 std::max(rect->left, rect->right) + d->origin_x, std::max(rect->top, rect->bottom) + d->origin_y};
+    }
     if (rect && (options & ETO_CLIPPED)) {
         int l = r.left, t = r.top, rr = r.right, b = r.bottom;
         if (!clip_rect(*d, l, t, rr, b)) l = rr = t = b = 0;

@@ -29,7 +29,8 @@ double read_scale()
         return 1.0;
     char* end = nullptr;
     double scale = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(scale) || scale <= 0.0)
+    // Beyond a million the counter would overflow within hours.
+    if (end == text || *end != '\0' || !std::isfinite(scale) || scale <= 0.0 || scale > 1e6)
         return 1.0;
     return scale;
 }
@@ -60,7 +61,8 @@ int64_t scaled_nanoseconds()
     int64_t elapsed = monotonic_ns() - clock.start_ns;
     if (clock.scale == 1.0)
         return elapsed;
-    return int64_t(double(elapsed) * clock.scale);
+    double scaled = double(elapsed) * clock.scale;
+    return scaled < 9.2e18 ? int64_t(scaled) : int64_t(9.2e18);
 }
 
 uint64_t monotonic_milliseconds()

@@ -8,6 +8,7 @@
 namespace w32::user {
 
 LRESULT CALLBACK button_proc(HWND, UINT, WPARAM, LPARAM);  // button.cpp
+LRESULT CALLBACK static_proc(HWND, UINT, WPARAM, LPARAM);  // static_control.cpp
 
 namespace {
 
@@ -70,6 +71,10 @@ void register_builtin_classes()
     button.lpszClassName = "BUTTON";
     button.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     add(button);
+    WNDCLASSA label = button;
+    label.lpfnWndProc = static_proc;
+    label.lpszClassName = "STATIC";
+    add(label);
 }
 
 }  // namespace w32::user

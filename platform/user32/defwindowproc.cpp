@@ -81,6 +81,11 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXTLENGTH:
         return LRESULT(window->text.size());
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the window it was typed in, as the system menu would.
+        if (wParam == 0x73)
+            PostMessageA(top_level_of(window)->handle, WM_CLOSE, 0, 0);
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !window->parent)
             SetFocus(handle);

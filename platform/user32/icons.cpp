@@ -213,7 +213,9 @@ HICON find_entry(HINSTANCE instance, LPCSTR name, bool cursor)
         const Entry& e = *entries[i];
         if (e.instance != instance || e.cursor != cursor)
             continue;
-        if (numeric ? e.resource_id == reinterpret_cast<uintptr_t>(name) : (!e.resource_id && strcasecmp(e.name.c_str(), name) == 0))
+        bool same = numeric ? e.resource_id == reinterpret_cast<uintptr_t>(name)
+                            : !e.resource_id && strcasecmp(e.name.c_str(), name) == 0;
+        if (same)
             return handle_of(i);
     }
     return nullptr;

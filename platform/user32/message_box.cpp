@@ -30,7 +30,7 @@ const char* icon_name(UINT type)
     }
 }
 
-const char* label_of(const BoxSpec& box, int id)
+const char* label_of(const BoxDescription& box, int id)
 {
     for (int i = 0; i < box.count; ++i)
         if (box.buttons[i].id == id)
@@ -59,7 +59,7 @@ bool nth_word(const char* text, int n, std::string& word)
     return true;
 }
 
-int from_terminal(const BoxSpec& box)
+int from_terminal(const BoxDescription& box)
 {
     int def = box.buttons[box.default_index].id;
     for (;;) {
@@ -102,9 +102,9 @@ int from_terminal(const BoxSpec& box)
 
 }  // namespace
 
-BoxSpec describe_box(const char* text, const char* caption, UINT type)
+BoxDescription describe_box(const char* text, const char* caption, UINT type)
 {
-    BoxSpec box{text ? text : "", caption ? caption : "Error", type, {}, 0, 0};
+    BoxDescription box{text ? text : "", caption ? caption : "Error", type, {}, 0, 0};
     auto add = [&](int id, const char* label) { box.buttons[box.count++] = BoxButton{id, label}; };
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: add(IDOK, "OK"); add(IDCANCEL, "Cancel"); break;
@@ -119,7 +119,7 @@ BoxSpec describe_box(const char* text, const char* caption, UINT type)
     return box;
 }
 
-int escape_answer(const BoxSpec& box)
+int escape_answer(const BoxDescription& box)
 {
     for (int i = 0; i < box.count; ++i)
         if (box.buttons[i].id == IDCANCEL)
@@ -127,7 +127,7 @@ int escape_answer(const BoxSpec& box)
     return box.count == 1 && box.buttons[0].id == IDOK ? IDOK : 0;
 }
 
-int answer_for_word(const BoxSpec& box, const char* word, int length)
+int answer_for_word(const BoxDescription& box, const char* word, int length)
 {
     struct Word { const char* name; int id; };
     static const Word words[] = {{"OK", IDOK}, {"CANCEL", IDCANCEL}, {"YES", IDYES}, {"NO", IDNO},
@@ -142,7 +142,7 @@ int answer_for_word(const BoxSpec& box, const char* word, int length)
     return 0;
 }
 
-int answer_headless(const BoxSpec& box)
+int answer_headless(const BoxDescription& box)
 {
     const char* icon = icon_name(box.type);
     std::fprintf(stderr, "--- message box: %s%s%s%s\n", box.caption, icon ? " (" : "", icon ? icon : "",
@@ -182,7 +182,7 @@ int answer_headless(const BoxSpec& box)
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     using namespace w32::user;
-    BoxSpec box = describe_box(text, caption, type);
+    BoxDescription box = describe_box(text, caption, type);
     if (w32::display::presenting_on_x11())
         return run_box_window(owner, box);
     return answer_headless(box);

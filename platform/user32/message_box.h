@@ -10,7 +10,7 @@ struct BoxButton {
     const char* label;  // "OK", "Cancel", ...
 };
 
-struct BoxSpec {
+struct BoxDescription {
     const char* text;
     const char* caption;
     UINT type;
@@ -19,17 +19,17 @@ struct BoxSpec {
     int default_index;
 };
 
-BoxSpec describe_box(const char* text, const char* caption, UINT type);
+BoxDescription describe_box(const char* text, const char* caption, UINT type);
 
 // The answer Escape or the close box gives: Cancel where the box has it, OK
 // on a box with OK alone, else 0 (the box stays).
-int escape_answer(const BoxSpec& box);
+int escape_answer(const BoxDescription& box);
 
 // The button id for an answer word (OK, CANCEL, ..., DEFAULT; any case) on
 // this box, or 0 when the box has no such button.
-int answer_for_word(const BoxSpec& box, const char* word, int length);
+int answer_for_word(const BoxDescription& box, const char* word, int length);
 
-int answer_headless(const BoxSpec& box);
-int run_box_window(HWND owner, const BoxSpec& box);
+int answer_headless(const BoxDescription& box);
+int run_box_window(HWND owner, const BoxDescription& box);
 
 }  // namespace w32::user

@@ -4,6 +4,7 @@
 // back as it was.
 #include "user32/icons.h"
 #include "user32/message_box.h"
+#include "user32/text_layout.h"
 #include "user32/window_manager.h"
 
 #include "display/display.h"
@@ -29,13 +30,11 @@ constexpr int button_width = 75;
 constexpr int button_height = 23;
 constexpr int button_gap = 6;
 constexpr int first_button_id = 0x7000;  // control ids of the box's buttons
+constexpr int icon_id = 0x0014;
+constexpr int text_id = 0xFFFF;
 
 struct Box {
-    const BoxSpec* spec = nullptr;
-    HICON icon = nullptr;
-    std::vector<std::string> lines;
-    int line_height = 16;
-    POINT text_at{};
+    const BoxDescription* content = nullptr;
     HWND buttons[3]{};
     int result = 0;
     bool done = false;
@@ -45,59 +44,6 @@ Box* box_of(HWND handle)
 {
     Window* window = find(handle);
     return window ? static_cast<Box*>(window->control) : nullptr;
-}
-
-int text_width(HDC dc, const std::string& text)
-{
-    SIZE size{0, 0};
-    if (!text.empty())
-        GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
-    return size.cx;
-}
-
-// Breaks text at its newlines and between words so no line is wider than
-// max_width (a single longer word is broken between characters).
-std::vector<std::string> wrap(HDC dc, const char* text, int max_width)
-{
-    std::vector<std::string> lines;
-    std::string paragraph;
-    auto flush_paragraph = [&] {
-        std::string line;
-        size_t i = 0;
-        while (i <= paragraph.size()) {
-            size_t space = paragraph.find(' ', i);
-            if (space == std::string::npos)
-                space = paragraph.size();
-            std::string word = paragraph.substr(i, space - i);
-            std::string candidate = line.empty() ? word : line + " " + word;
-            if (line.empty() || text_width(dc, candidate) <= max_width) {
-                line = candidate;
-            } else {
-                lines.push_back(line);
-                line = word;
-            }
-            while (text_width(dc, line) > max_width && line.size() > 1) {
-                size_t keep = line.size() - 1;
-                while (keep > 1 && text_width(dc, line.substr(0, keep)) > max_width)
-                    --keep;
-                lines.push_back(line.substr(0, keep));
-                line = line.substr(keep);
-            }
-            i = space + 1;
-        }
-        lines.push_back(line);
-        paragraph.clear();
-    };
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\r')
-            continue;
-        if (*p == '\n')
-            flush_paragraph();
-        else
-            paragraph += (*p == '\t' ? ' ' : *p);
-    }
-    flush_paragraph();
-    return lines;
 }
 
 HICON stock_icon(UINT type)
@@ -131,39 +77,20 @@ LRESULT CALLBACK box_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lPara
 {
     Box* box = box_of(handle);
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(handle, &ps);
-        if (box && dc) {
-            if (box->icon)
-                draw_icon(dc, margin, margin, box->icon);
-            SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, system_colour(COLOR_WINDOWTEXT));
-            RECT client;
-            GetClientRect(handle, &client);
-            for (size_t i = 0; i < box->lines.size(); ++i) {
-                const std::string& line = box->lines[i];
-                ExtTextOutA(dc, box->text_at.x, box->text_at.y + int(i) * box->line_height, ETO_CLIPPED, &client,
-                            line.c_str(), UINT(line.size()), nullptr);
-            }
-        }
-        EndPaint(handle, &ps);
-        return 0;
-    }
     case WM_ACTIVATE:
         if (box && LOWORD(wParam) != WA_INACTIVE)
-            SetFocus(box->buttons[box->spec->default_index]);
+            SetFocus(box->buttons[box->content->default_index]);
         return 0;
     case WM_COMMAND:
         if (box && HIWORD(wParam) == BN_CLICKED) {
             int index = int(LOWORD(wParam)) - first_button_id;
-            if (index >= 0 && index < box->spec->count)
-                finish(handle, box->spec->buttons[index].id);
+            if (index >= 0 && index < box->content->count)
+                finish(handle, box->content->buttons[index].id);
         }
         return 0;
     case WM_CLOSE:
         if (box)
-            finish(handle, escape_answer(*box->spec));
+            finish(handle, escape_answer(*box->content));
         return 0;
     default:
         return DefWindowProcA(handle, message, wParam, lParam);
@@ -195,17 +122,17 @@ bool box_key(HWND window, Box* box, const MSG& msg)
     if (!target || !own || !is_descendant(target, own))
         return false;
     int focused = -1;
-    for (int i = 0; i < box->spec->count; ++i)
+    for (int i = 0; i < box->content->count; ++i)
         if (box->buttons[i] == GetFocus())
             focused = i;
     switch (msg.wParam) {
     case VK_RETURN: {
-        int index = focused >= 0 ? focused : box->spec->default_index;
-        finish(window, box->spec->buttons[index].id);
+        int index = focused >= 0 ? focused : box->content->default_index;
+        finish(window, box->content->buttons[index].id);
         return true;
     }
     case VK_ESCAPE:
-        finish(window, escape_answer(*box->spec));
+        finish(window, escape_answer(*box->content));
         return true;
     case VK_TAB:
     case VK_LEFT:
@@ -214,8 +141,8 @@ bool box_key(HWND window, Box* box, const MSG& msg)
     case VK_DOWN: {
         bool back = msg.wParam == VK_LEFT || msg.wParam == VK_UP ||
                     (msg.wParam == VK_TAB && (GetAsyncKeyState(VK_SHIFT) & 0x8000));
-        int count = box->spec->count;
-        int next = focused < 0 ? box->spec->default_index : (focused + (back ? count - 1 : 1)) % count;
+        int count = box->content->count;
+        int next = focused < 0 ? box->content->default_index : (focused + (back ? count - 1 : 1)) % count;
         SetFocus(box->buttons[next]);
         make_default(box, box->buttons[next]);
         return true;
@@ -227,11 +154,11 @@ bool box_key(HWND window, Box* box, const MSG& msg)
 
 }  // namespace
 
-int run_box_window(HWND owner, const BoxSpec& spec)
+int run_box_window(HWND owner, const BoxDescription& content)
 {
     Box box;
-    box.spec = &spec;
-    box.icon = stock_icon(spec.type);
+    box.content = &content;
+    HICON icon = stock_icon(content.type);
 
     // Measure with a screen DC: the box uses the same system font.
     const display::Mode& mode = display::mode();
@@ -239,26 +166,26 @@ int run_box_window(HWND owner, const BoxSpec& spec)
     TEXTMETRICA metrics{};
     if (measure)
         GetTextMetricsA(measure, &metrics);
-    box.line_height = metrics.tmHeight > 0 ? int(metrics.tmHeight) : 16;
-    int max_text = std::max(200, mode.width * 5 / 8 - 2 * margin - (box.icon ? icon_size + icon_gap : 0));
-    box.lines = wrap(measure, spec.text, max_text);
+    int line_height = metrics.tmHeight > 0 ? int(metrics.tmHeight) : 16;
+    int max_text = std::max(200, mode.width * 5 / 8 - 2 * margin - (icon ? icon_size + icon_gap : 0));
+    std::vector<std::string> lines = wrap_text(measure, content.text, max_text);
     int text_w = 0;
-    for (const std::string& line : box.lines)
+    for (const std::string& line : lines)
         text_w = std::max(text_w, text_width(measure, line));
     int widest_label = 0;
-    for (int i = 0; i < spec.count; ++i)
-        widest_label = std::max(widest_label, text_width(measure, spec.buttons[i].label) + 16);
+    for (int i = 0; i < content.count; ++i)
+        widest_label = std::max(widest_label, text_width(measure, content.buttons[i].label) + 16);
     if (measure)
         ReleaseDC(nullptr, measure);
 
-    int text_h = int(box.lines.size()) * box.line_height;
+    int text_h = int(lines.size()) * line_height;
     int each_button = std::max(button_width, widest_label);
-    int buttons_w = spec.count * each_button + (spec.count - 1) * button_gap;
-    int text_left = margin + (box.icon ? icon_size + icon_gap : 0);
-    int top_h = std::max(text_h, box.icon ? icon_size : 0);
+    int buttons_w = content.count * each_button + (content.count - 1) * button_gap;
+    int text_left = margin + (icon ? icon_size + icon_gap : 0);
+    int top_h = std::max(text_h, icon ? icon_size : 0);
     int client_w = std::max(text_left + text_w + margin, buttons_w + 2 * margin);
     int client_h = margin + top_h + margin + button_height + margin;
-    box.text_at = POINT{text_left, margin + (top_h - text_h) / 2};
+    POINT text_at{text_left, margin + (top_h - text_h) / 2};
 
     int fx, fy, caption;
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -272,26 +199,43 @@ int run_box_window(HWND owner, const BoxSpec& spec)
     int y = std::clamp(int(centre_on.top + (centre_on.bottom - centre_on.top - height) / 2), 0,
                        std::max(0, mode.height - height));
 
-    HWND window = CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, box_class(), spec.caption, style, x, y, width,
+    HWND window = CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, box_class(), content.caption, style, x, y, width,
                                   height, owner, nullptr, nullptr, nullptr);
     if (!window)
-        return answer_headless(spec);
+        return answer_headless(content);
     find(window)->control = &box;
+    // Built from the controls dialogs use: an icon, the text, the buttons.
+    if (icon) {
+        HWND picture = CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin, icon_size,
+                                       icon_size, window, reinterpret_cast<HMENU>(intptr_t(icon_id)), nullptr, nullptr);
+        SendMessageA(picture, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    }
+    CreateWindowExA(0, "STATIC", content.text, WS_CHILD | WS_VISIBLE | SS_LEFT, text_at.x, text_at.y,
+                    std::max(1, text_w), std::max(1, text_h), window, reinterpret_cast<HMENU>(intptr_t(text_id)),
+                    nullptr, nullptr);
     int bx = (client_w - buttons_w) / 2, by = client_h - margin - button_height;
-    for (int i = 0; i < spec.count; ++i) {
-        DWORD kind = i == spec.default_index ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        box.buttons[i] = CreateWindowExA(0, "BUTTON", spec.buttons[i].label, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind,
+    for (int i = 0; i < content.count; ++i) {
+        DWORD kind = i == content.default_index ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind;
+        box.buttons[i] = CreateWindowExA(0, "BUTTON", content.buttons[i].label, style,
                                          bx + i * (each_button + button_gap), by, each_button, button_height, window,
                                          reinterpret_cast<HMENU>(intptr_t(first_button_id + i)), nullptr, nullptr);
     }
 
+    // Modal: the owner, or with none every other window of the program,
+    // takes no input until the box is answered.
     HWND previous_active = GetActiveWindow();
-    bool owner_was_enabled = owner && IsWindowEnabled(owner);
-    if (owner_was_enabled)
-        EnableWindow(owner, FALSE);
+    std::vector<HWND> disabled;
+    for (Window* top : top_level_windows()) {
+        bool blocked = owner ? top->handle == top_level_of(find(owner))->handle : top->handle != window;
+        if (blocked && top->enabled)
+            disabled.push_back(top->handle);
+    }
+    for (HWND h : disabled)
+        EnableWindow(h, FALSE);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
-    SetFocus(box.buttons[spec.default_index]);
+    SetFocus(box.buttons[content.default_index]);
     if (shown_hook())
         shown_hook()(window);
 
@@ -309,11 +253,11 @@ int run_box_window(HWND owner, const BoxSpec& spec)
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    int answer = box.done ? box.result : escape_answer(spec);
+    int answer = box.done ? box.result : escape_answer(content);
     if (!answer)
-        answer = spec.buttons[spec.default_index].id;
-    if (owner_was_enabled)
-        EnableWindow(owner, TRUE);
+        answer = content.buttons[content.default_index].id;
+    for (HWND h : disabled)
+        EnableWindow(h, TRUE);
     if (Window* w = find(window))
         w->control = nullptr;
     DestroyWindow(window);

@@ -287,10 +287,11 @@ BOOL GetMessageA(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax)
     if (!msg)
         msg = &local;
     while (!look(msg, wnd, filterMin, filterMax, true)) {
-        if (!w32::display::presenting_on_x11()) {
-            // Headless, one thread, queue empty: nothing can ever arrive, so
-            // waiting would hang the program. End its loop as WM_QUIT would.
-            std::fprintf(stderr, "w32: GetMessage: no message can arrive (headless); ending the message loop\n");
+        if (!w32::display::presenting_on_x11() || top_level_windows().empty()) {
+            // One thread, queue empty, and no presenter input (headless) or
+            // no window to take it: nothing can ever arrive, so waiting
+            // would hang the program. End its loop as WM_QUIT would.
+            std::fprintf(stderr, "w32: GetMessage: no message can arrive; ending the message loop\n");
             *msg = make(nullptr, WM_QUIT, 0, 0);
             return FALSE;
         }
@@ -328,7 +329,7 @@ void PostQuitMessage(int exitCode)
 
 BOOL TranslateMessage(const MSG* msg)
 {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+    if (!msg || msg->message != WM_KEYDOWN)
         return FALSE;
     int vk = int(msg->wParam);
     bool shift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;

@@ -72,7 +72,7 @@ LRESULT call_proc(Window* window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- classes (classes.cpp)
 const WindowClass* find_class(const char* name);
-// Registers the layer's own control classes ("BUTTON") once.
+// Registers the layer's own control classes ("BUTTON", "STATIC") once.
 void register_builtin_classes();
 
 // ---- painting (painting.cpp)

@@ -126,10 +126,11 @@ void save_under(Window* window)
         return;
     HDC screen_dc = GetDC(nullptr);
     HDC memory = screen_dc ? CreateCompatibleDC(screen_dc) : nullptr;
-    HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen_dc, kept.right - kept.left, kept.bottom - kept.top) : nullptr;
+    int width = kept.right - kept.left, height = kept.bottom - kept.top;
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen_dc, width, height) : nullptr;
     if (bitmap) {
         window->saved_previous = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, kept.right - kept.left, kept.bottom - kept.top, screen_dc, kept.left, kept.top, SRCCOPY);
+        BitBlt(memory, 0, 0, width, height, screen_dc, kept.left, kept.top, SRCCOPY);
         window->saved_dc = memory;
         window->saved_bitmap = bitmap;
         window->saved_rect = kept;
@@ -164,11 +165,12 @@ void hide(Window* window)
         return;
     RECT area = screen_window_rect(window);
     window->visible = false;
+    window->style &= ~WS_VISIBLE;
     update_geometry_tree(window);
     if (!window->parent) {
         if (!restore_under(window))
             expose(area, window);
-    } else if (window->parent) {
+    } else {
         RECT under = window->window_rect;
         invalidate(window->parent, &under, true);
     }
@@ -203,11 +205,14 @@ void destroy_tree(Window* window)
     call_proc(window, WM_DESTROY, 0, 0);
     if (!(window = find(handle)))
         return;
-    std::vector<Window*> children = window->children;
-    for (Window* child : children) {
-        child->destroying = true;
-        destroy_tree(child);
-    }
+    std::vector<HWND> children;
+    for (Window* child : window->children)
+        children.push_back(child->handle);
+    for (HWND child : children)
+        if (Window* w = find(child)) {
+            w->destroying = true;
+            destroy_tree(w);
+        }
     call_proc(window, WM_NCDESTROY, 0, 0);
 }
 
@@ -413,7 +418,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         top_levels.insert(top_levels.begin(), window);
 
     HWND handle = window->handle;
-    CREATESTRUCTA create{param, instance, menu, parentHandle, height, width, y, x, LONG(style), windowName, className, exStyle};
+    CREATESTRUCTA create{param, instance, menu, parentHandle, height, width, y, x, LONG(style),
+                         windowName, className, exStyle};
     if (!call_proc(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
         DestroyWindow(handle);
         return nullptr;
@@ -443,7 +449,7 @@ BOOL DestroyWindow(HWND handle)
         w32::kernel::set_last_error(error_invalid_window_handle);
         return FALSE;
     }
-    if (window->destroying && !window->parent)
+    if (window->destroying)
         return FALSE;
     window->destroying = true;
     // Owned windows go first, as their owner's end takes them along.

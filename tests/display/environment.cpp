@@ -1,8 +1,11 @@
 // Set before the layer first looks at its environment.
+#include <gtest/gtest.h>
 #include "display_env.h"
 
+#include <ftw.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +27,22 @@ const bool configured = [] {
     setenv("W32_CONFIG_DIR", (scratch + "/config").c_str(), 1);
     return true;
 }();
+
+// The files stay for a look when something failed.
+class Cleanup : public ::testing::Environment {
+    void TearDown() override
+    {
+        if (scratch.empty()) return;
+        if (::testing::UnitTest::GetInstance()->Failed()) {
+            std::fprintf(stderr, "display test files kept in %s\n", scratch.c_str());
+            return;
+        }
+        nftw(scratch.c_str(), [](const char* path, const struct stat*, int, FTW*) { return std::remove(path); }, 16,
+             FTW_DEPTH | FTW_PHYS);
+    }
+};
+
+const auto* cleanup = ::testing::AddGlobalTestEnvironment(new Cleanup);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "tarnel_child.h"
 
 #include <dirent.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -40,9 +41,15 @@ const std::vector<PixelBox> textMasks = {
     {450, 284, 640, 302},   // test 5, over the lower right area
 };
 
-long Differences(const RgbImage& shot, int dx, int dy, const RgbImage& reference, int rows)
+// Differences over every 7th pixel outside the texts: enough to find where
+// the client area sits.
+long SampledDifferences(const RgbImage& shot, int dx, int dy, const RgbImage& reference, int rows)
 {
-    return CompareImages(shot, dx, dy, reference, rows, textMasks, ColourMatch::Exact).different;
+    long different = 0;
+    for (int y = 50; y < rows && y + dy < shot.height; y += 7)
+        for (int x = y % 7; x < reference.width && x + dx < shot.width; x += 7)
+            different += !SameColour(shot.at(x + dx, y + dy), reference.at(x, y), ColourMatch::Exact);
+    return different;
 }
 
 TEST(Screens, ProgressScreensBetweenSteps)
@@ -74,7 +81,7 @@ TEST(Screens, ProgressScreensBetweenSteps)
         for (int dy = 0; dy <= 40; ++dy)
             for (int dx = 0; dx <= 8; ++dx) {
                 const int rows = std::min(references[1].height, images[i].height - dy) - 1;
-                const long d = Differences(images[i], dx, dy, references[1], rows);
+                const long d = SampledDifferences(images[i], dx, dy, references[1], rows);
                 if (d < best)
                     best = d, bestDx = dx, bestDy = dy, bestShot = (int)i;
             }
@@ -82,6 +89,8 @@ TEST(Screens, ProgressScreensBetweenSteps)
     const int rows = std::min(references[1].height, images[0].height - bestDy) - 1;
 
     // Screens 1 to 6 come in order, each in a later snapshot than the last.
+    // Differences are kept for a look after the run's folder is gone.
+    std::string diffFolder;
     size_t from = 0;
     for (int n = 1; n <= 6; ++n) {
         SCOPED_TRACE(::testing::Message() << "TestStep " << n << ", client at (" << bestDx << ", " << bestDy << ")");
@@ -97,9 +106,14 @@ TEST(Screens, ProgressScreensBetweenSteps)
                 break;
         }
         ASSERT_LT(found, images.size());
-        const std::string diff = "/tmp/tarnel-screen" + std::to_string(n) + "-diff.png";
-        if (closest.different)
+        std::string diff;
+        if (closest.different) {
+            char kept[] = "/tmp/tarnel-screens-XXXXXX";
+            if (diffFolder.empty())
+                diffFolder = mkdtemp(kept) ? kept : "/tmp";
+            diff = diffFolder + "/screen" + std::to_string(n) + "-diff.png";
             WritePng(diff, closest.differences);
+        }
         EXPECT_EQ(closest.different, 0)
             << "closest snapshot " << found + 1 << " differs in " << closest.different << " of "
             << closest.compared << " pixels, first at (" << closest.firstX << ", " << closest.firstY

@@ -61,6 +61,10 @@ TarnelRun TarnelFolder::Run(const char* tail, const std::vector<std::pair<std::s
         {"HOME", path_},
         {"PATH", "/usr/bin:/bin"},
     };
+    // A sanitized build's settings (and leak suppressions) hold for the child too.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = getenv(name))
+            vars[name] = value;
     for (const auto& [name, value] : env)
         vars[name] = value;
     std::vector<std::string> envText;

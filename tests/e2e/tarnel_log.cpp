@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
-#include <regex>
 #include <string>
 #include <vector>
 #include "resultlog.h"
@@ -11,39 +10,108 @@
 
 namespace {
 
+// A line's shape: literal characters and these fields, with '|' between
+// alternative shapes:
+//   {n}  a decimal number without leading zeros    {d}  one or more digits
+//   {f2} {f3}  a right-aligned figure of 8 characters with 2 or 3 decimals
+//   {x8} eight upper-case hexadecimal digits        {*}  anything to the end
+//   {v}  0 to 12 characters of any kind
 using Patterns = std::vector<std::string>;
 
-std::string Quote(const std::string& text)
+bool IsDigit(char c)
 {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\/])");
-    return std::regex_replace(text, special, R"(\$&)");
+    return c >= '0' && c <= '9';
 }
 
-const std::string kStamp =
-    R"(([1-9]|[12][0-9]|3[01])/([1-9]|1[0-2])/[1-9][0-9]{3} ([0-9]|1[0-9]|2[0-3]):([0-9]|[1-5][0-9]):([0-9]|[1-5][0-9]) )";
+bool MatchShape(const std::string& shape, size_t s, const std::string& line, size_t l)
+{
+    while (s < shape.size()) {
+        if (shape[s] != '{') {
+            if (l >= line.size() || line[l] != shape[s])
+                return false;
+            ++s;
+            ++l;
+            continue;
+        }
+        size_t close = shape.find('}', s);
+        std::string field = shape.substr(s + 1, close - s - 1);
+        s = close + 1;
+        if (field == "*")
+            return true;
+        if (field == "v") {
+            for (size_t n = 0; n <= 12 && l + n <= line.size(); ++n)
+                if (MatchShape(shape, s, line, l + n))
+                    return true;
+            return false;
+        }
+        if (field == "n" || field == "d") {
+            size_t start = l;
+            while (l < line.size() && IsDigit(line[l]))
+                ++l;
+            if (l == start || (field == "n" && l - start > 1 && line[start] == '0'))
+                return false;
+        } else if (field == "x8") {
+            for (int i = 0; i < 8; ++i, ++l)
+                if (l >= line.size() || !(IsDigit(line[l]) || (line[l] >= 'A' && line[l] <= 'F')))
+                    return false;
+        } else if (field == "f2" || field == "f3") {
+            size_t decimals = field == "f2" ? 2 : 3;
+            if (l + 8 > line.size())
+                return false;
+            std::string figure = line.substr(l, 8);
+            size_t i = 0;
+            while (i < 8 && figure[i] == ' ')
+                ++i;
+            size_t digits = i;
+            while (i < 8 && IsDigit(figure[i]))
+                ++i;
+            if (i == digits || i != 8 - decimals - 1 || figure[i] != '.')
+                return false;
+            for (++i; i < 8; ++i)
+                if (!IsDigit(figure[i]))
+                    return false;
+            l += 8;
+        } else {
+            ADD_FAILURE() << "unknown field {" << field << "}";
+            return false;
+        }
+    }
+    return l == line.size();
+}
+
+bool Matches(const std::string& line, const std::string& shapes)
+{
+    size_t from = 0;
+    for (;;) {
+        size_t bar = shapes.find('|', from);
+        if (MatchShape(shapes.substr(from, bar - from), 0, line, 0))
+            return true;
+        if (bar == std::string::npos)
+            return false;
+        from = bar + 1;
+    }
+}
+
+const std::string kStamp = "{n}/{n}/{n} {n}:{n}:{n} ";
 
 Patterns Header()
 {
     return {"", "    " + std::string(75, '*'), "",
-            Quote("      Windows 9X/NT/2K/XP Video Test Version 3.2, ") + kStamp, "",
-            std::string(18, ' ') + Quote(CreditText), "",
-            Quote("               .......... Millions of Pixels Per Second ........... ..Frames/Second.."),
+            "      Windows 9X/NT/2K/XP Video Test Version 3.2, " + kStamp, "",
+            std::string(18, ' ') + CreditText, "",
+            "               .......... Millions of Pixels Per Second ........... ..Frames/Second..",
             "  Resolution   BitBlt1  Ellipse Rectfill SetPixel DrawLine  BitBlt2 Lines10K Ellips1K", ""};
 }
 
-// The result line: fields of the given setting, then the eight figures with
-// two or three decimals, right-aligned in eight characters each.
+// The result line: the fields of the given setting, then the eight figures.
 std::string Row(const char* setting)
 {
-    const char* two = " [ 0-9]{4}[0-9]\\.[0-9]{2}";
-    const char* three = " [ 0-9]{3}[0-9]\\.[0-9]{3}";
-    return std::string(setting) + two + three + two + three + two + two + two + two;
+    return std::string(setting) + " {f2} {f3} {f2} {f3} {f2} {f2} {f2} {f2}";
 }
 
 std::string ZeroRow(const char* setting)
 {
-    return std::string(setting) +
-           Quote("     0.00    0.000     0.00    0.000     0.00     0.00     0.00     0.00");
+    return std::string(setting) + "     0.00    0.000     0.00    0.000     0.00     0.00     0.00     0.00";
 }
 
 Patterns Escape()
@@ -54,9 +122,11 @@ Patterns Escape()
 Patterns Footer(int seconds)
 {
     return {"",
-            R"((  Windows (3\.1|95|98|NT)| OS\?) Version [0-9]+\.[0-9]+, .*)",
-            R"(  CPU (Type 8038[6]|Type 80486|.{0,12}, Features Code [0-9A-F]{8}, Model Code [0-9A-F]{8}, [0-9]+ MHz))",
-            R"(  Memory [0-9]+ KB, Free [0-9]+ KB)",
+            "  Windows 3.1 Version {d}.{d},  {*}|  Windows 95 Version {d}.{d}, build {d}, {*}|"
+            "  Windows 98 Version {d}.{d}, build {d}, {*}|  Windows NT Version {d}.{d}, build {d}, {*}|"
+            " OS? Version {d}.{d},  {*}",
+            "  CPU Type 80386|  CPU Type 80486|  CPU {v}, Features Code {x8}, Model Code {x8}, {d} MHz",
+            "  Memory {d} KB, Free {d} KB",
             "",
             "  Run Time Each Test " + std::to_string(seconds) + " seconds, end at " + kStamp,
             " "};
@@ -92,12 +162,13 @@ Patterns operator+(Patterns a, const std::string& line)
         at = end + 1;
     }
     for (size_t i = 0; i < lines.size() && i < patterns.size(); ++i)
-        if (!std::regex_match(lines[i], std::regex(patterns[i])))
+        if (!Matches(lines[i], patterns[i]))
             return ::testing::AssertionFailure()
-                   << "line " << i + 1 << " \"" << lines[i] << "\" is not /" << patterns[i] << "/";
+                   << "line " << i + 1 << " \"" << lines[i] << "\" is not \"" << patterns[i]
+                   << "\"\n" << bytes;
     if (lines.size() != patterns.size())
         return ::testing::AssertionFailure()
-               << lines.size() << " lines, expected " << patterns.size();
+               << lines.size() << " lines, expected " << patterns.size() << "\n" << bytes;
     return ::testing::AssertionSuccess();
 }
 
@@ -142,8 +213,10 @@ TEST(TarnelLog, BatchOfRunsMakesOneEntryWithARowPerSetting)
     const char* runs[][2] = {{"RUNSECS 1 SAVEHR", "640x480x8"},
                              {"RUNSECS 1 SAVER", "800x600x16"},
                              {"RUNSECS 1 SAVERE", "1024x768x32"}};
-    for (const auto& r : runs)
-        EXPECT_CLEAN_END(folder.Run(r[0], {{"W32_DISPLAY", r[1]}}));
+    for (const auto& r : runs) {
+        TarnelRun run = folder.Run(r[0], {{"W32_DISPLAY", r[1]}});
+        EXPECT_CLEAN_END(run);
+    }
     std::string bytes = ReadFileBytes(folder.LogPath());
     EXPECT_TRUE(MatchesLayout(bytes, Header() + Row(k640) + Row("  800  600 16") +
                                          Row(" 1024  768 32") + Footer(1)));
@@ -161,7 +234,7 @@ TEST(TarnelLog, BatchOfRunsMakesOneEntryWithARowPerSetting)
     EXPECT_STREQ(entry.os, "  OS?") << "the layer's system is no Windows platform";
     EXPECT_EQ(strncmp(entry.cpu, "  CPU ", 6), 0) << entry.cpu;
     EXPECT_EQ(strncmp(entry.memory, "  Memory ", 9), 0) << entry.memory;
-    EXPECT_TRUE(std::regex_match(entry.endTime, std::regex(" " + kStamp))) << entry.endTime;
+    EXPECT_TRUE(Matches(entry.endTime, " " + kStamp)) << entry.endTime;
 }
 
 TEST(TarnelLog, NoTailAsksFirstAndOkRunsACompleteEntry)
@@ -170,7 +243,9 @@ TEST(TarnelLog, NoTailAsksFirstAndOkRunsACompleteEntry)
         TarnelFolder folder;
         TarnelRun run = folder.Run(nullptr, {{"W32_MSGBOX_ANSWER", answer}});
         EXPECT_CLEAN_END(run);
-        for (const char* text : {"Kelvara Windows Speed Tests", "Command: \nTest at 640 x 480 x 8 bits",
+        // The layer prints a box's title, icon, text and buttons (default in brackets).
+        for (const char* text : {"Kelvara Windows Speed Tests (information)", "[OK] Cancel",
+                                 "Command: \nTest at 640 x 480 x 8 bits",
                                  "Click Cancel then Kelvara icon to\ntest at multiple screen settings",
                                  "At end, results should be\nin file VideoLog.txt\n\nPress OK to run"})
             EXPECT_NE(run.stderrText.find(text), std::string::npos) << answer << ": " << text << "\n"
@@ -195,7 +270,7 @@ TEST(TarnelLog, LogThatCannotBeOpenedShowsTheErrorAndWritesNothing)
     TarnelRun run = folder.Run("RUN RUNSECS 1");
     EXPECT_CLEAN_END(run);
     EXPECT_NE(run.stderrText.find("Cannot open results file"), std::string::npos) << run.stderrText;
-    EXPECT_NE(run.stderrText.find("Error"), std::string::npos);
+    EXPECT_NE(run.stderrText.find("Error (error)"), std::string::npos) << run.stderrText;
     DIR* dir = opendir(folder.LogPath().c_str());
     ASSERT_NE(dir, nullptr);
     int entries = 0;

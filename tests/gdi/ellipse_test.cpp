@@ -91,7 +91,7 @@ TEST_P(EllipseTest, OutlineSeparatesTheInsideFromTheOutside)
     }
 }
 
-TEST_P(EllipseTest, NullPenFillsABoxOneSmaller)
+TEST_P(EllipseTest, NullPenFillsTheShapeOfTheOutline)
 {
     Canvas with_pen(20, 20, GetParam()), without(20, 20, GetParam());
     {
@@ -102,7 +102,7 @@ TEST_P(EllipseTest, NullPenFillsABoxOneSmaller)
     {
         Selected brush(without.dc(), CreateSolidBrush(RGB(255, 255, 255)));
         SelectObject(without.dc(), GetStockObject(NULL_PEN));
-        Ellipse(without.dc(), 2, 3, 14, 18);
+        Ellipse(without.dc(), 2, 3, 13, 17);  // unlike Rectangle, not one pixel short
     }
     EXPECT_EQ(with_pen.picture(), without.picture());
 }

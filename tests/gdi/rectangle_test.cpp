@@ -121,3 +121,21 @@ TEST_P(RectangleTest, FillRectCoversLeftTopInclusiveRightBottomExclusive)
         "######",
     }));
 }
+
+TEST_P(RectangleTest, SpansOfEveryLengthAndOffset)
+{
+    // Runs long and short, at every phase of the wide stores.
+    Canvas c(80, 4, GetParam());
+    HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+    for (int x = 0; x < 4; ++x)
+        for (int n = 1; n <= 76; ++n) {
+            c.clear(RGB(0, 0, 0));
+            const RECT r{x, 1, x + n, 3};
+            FillRect(c.dc(), &r, brush);
+            for (int y = 0; y < 4; ++y)
+                for (int i = 0; i < 80; ++i)
+                    ASSERT_EQ(GetPixel(c.dc(), i, y), (y >= 1 && y < 3 && i >= x && i < x + n) ? RGB(255, 255, 255) : RGB(0, 0, 0))
+                        << "x " << x << " n " << n << " at " << i << "," << y;
+        }
+    DeleteObject(brush);
+}

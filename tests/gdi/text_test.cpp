@@ -129,3 +129,13 @@ TEST_P(TextTest, CharacterCountIsHonouredPastNulls)
     EXPECT_EQ(changed(a, RGB(0, 0, 0)).right, six.cx);
     EXPECT_EQ(changed(b, RGB(0, 0, 0)).right, nine.cx);
 }
+
+TEST_P(TextTest, ClipRectangleCornersInEitherOrder)
+{
+    Canvas a(60, 30, GetParam()), b(60, 30, GetParam());
+    const RECT forward{10, 8, 30, 20}, backward{30, 20, 10, 8};
+    ExtTextOutA(a.dc(), 2, 2, ETO_CLIPPED, &forward, "Abg", 3, nullptr);
+    ExtTextOutA(b.dc(), 2, 2, ETO_CLIPPED, &backward, "Abg", 3, nullptr);
+    EXPECT_EQ(a.picture(), b.picture());
+    EXPECT_EQ(changed(b, RGB(0, 0, 0)).left, 10);
+}

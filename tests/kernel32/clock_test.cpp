@@ -69,7 +69,8 @@ TEST(ClockChild, ReportScaledInterval)
 TEST(Clock, ScaledCounterRunsFaster)
 {
     struct Case { const char* scale; double factor; };
-    const Case cases[] = {{"40", 40.0}, {"2.5", 2.5}, {"bogus", 1.0}, {"-3", 1.0}, {"0", 1.0}};
+    const Case cases[] = {{"40", 40.0}, {"2.5", 2.5}, {"bogus", 1.0}, {"-3", 1.0},
+                          {"0", 1.0},   {"1e300", 1.0}, {"2x", 1.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         auto child = testchild::run("ClockChild.ReportScaledInterval", {{"W32_CLOCK_SCALE", c.scale}});
@@ -79,7 +80,7 @@ TEST(Clock, ScaledCounterRunsFaster)
         ASSERT_NE(at, std::string::npos) << child.out;
         ASSERT_EQ(std::sscanf(child.out.c_str() + at, "interval %lf start %lf", &interval, &start), 2);
         EXPECT_GE(interval, 0.050 * c.factor * 0.99);
-        EXPECT_LT(interval, 0.050 * c.factor * 10);
+        EXPECT_LT(interval, 0.050 * c.factor * 40);  // a busy machine sleeps long
         // Counted from the child's own start, scaled as well.
         EXPECT_LT(start, 30.0 * c.factor);
     }

@@ -25,6 +25,24 @@ struct Result {
     std::string err;
 };
 
+// True when a program of this name is on PATH.
+inline bool on_path(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string candidate = dirs.substr(start, end - start) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 inline bool in_child()
 {
     const char* flag = std::getenv("W32_TEST_CHILD");
@@ -32,8 +50,10 @@ inline bool in_child()
 }
 
 // Runs test `name` ("Suite.Case") of this program with `env` added (and
-// replacing variables of the same name).
-inline Result run(const std::string& name, const std::vector<std::pair<std::string, std::string>>& env)
+// replacing variables of the same name); with `wrapper`, through that
+// program (e.g. xvfb-run and its options), found on PATH.
+inline Result run(const std::string& name, const std::vector<std::pair<std::string, std::string>>& env,
+                  const std::vector<std::string>& wrapper = {})
 {
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e) {
@@ -52,10 +72,17 @@ inline Result run(const std::string& name, const std::vector<std::pair<std::stri
         envp.push_back(v.data());
     envp.push_back(nullptr);
 
-    std::string self = "/proc/self/exe";
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string self = length > 0 ? std::string(path, size_t(length)) : "/proc/self/exe";
     std::string filter = "--gtest_filter=" + name;
     std::string quiet = "--gtest_brief=1";
-    char* argv[] = {self.data(), filter.data(), quiet.data(), nullptr};
+    std::vector<std::string> words = wrapper;
+    words.insert(words.end(), {self, filter, quiet});
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
 
     int out_pipe[2], err_pipe[2];
     Result result;
@@ -69,7 +96,8 @@ inline Result run(const std::string& name, const std::vector<std::pair<std::stri
     posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
     posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data());
+    int spawned = wrapper.empty() ? posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), envp.data())
+                                  : posix_spawnp(&pid, wrapper[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out_pipe[1]);
     close(err_pipe[1]);

@@ -44,13 +44,6 @@ void PictureScenario()
 
 const ChildScenario picture("picture", PictureScenario);
 
-std::string TempFolder()
-{
-    char name[] = "/tmp/runner-picture-XXXXXX";
-    const char* made = mkdtemp(name);
-    return made ? made : "/tmp";
-}
-
 // At 8 bits a palette of 256 reserved entries meets 20 static colours: the
 // entries from 236 on have no slot of their own, and only the colour band
 // draws with them.
@@ -78,7 +71,7 @@ const PictureCase pictureCases[] = {
 
 TEST(Picture, MatchesReferenceAtEveryDepth)
 {
-    const std::string folder = TempFolder();
+    const std::string folder = MakeTempFolder("runner-picture");
     for (const PictureCase& p : pictureCases) {
         const std::string size = std::to_string(p.width) + "x" + std::to_string(p.height);
         SCOPED_TRACE(::testing::Message() << size << " x " << p.bits);
@@ -109,6 +102,8 @@ TEST(Picture, MatchesReferenceAtEveryDepth)
                                   << int(c.expected[1]) << "," << int(c.expected[2]) << "; differences in "
                                   << name << "-diff.png";
     }
+    if (!HasFailure())
+        RemoveFolder(folder);
 }
 
 }  // namespace

@@ -36,9 +36,9 @@ void ProgressScenario()
     HWND window = OpenTestWindow();
     HDC dc = GetDC(window);
     SetUpPicture(window, dc);
-    const std::string folder = std::getenv("RUNNER_OUT");
+    const std::string prefix = std::getenv("RUNNER_OUT");
     DrawProgressScreens(dc, [&](int step) {
-        WriteClient(dc, folder + "/screen" + std::to_string(step) + ".ppm");
+        WriteClient(dc, prefix + "-screen" + std::to_string(step) + ".ppm");
         RECT boxes[8];
         const int n = ProgressTextBoxes(dc, boxes);
         for (int i = 0; i < n; ++i) {
@@ -67,8 +67,7 @@ std::vector<PixelBox> ReadBoxes(const std::string& path)
 
 TEST(ProgressScreens, MatchReferenceOutsideTexts)
 {
-    char name[] = "/tmp/runner-progress-XXXXXX";
-    const std::string folder = mkdtemp(name) ? name : "/tmp";
+    const std::string folder = MakeTempFolder("runner-progress");
     // 800 pixels wide: the spiral's step is 12.
     struct { const char* size; int bits; int firstStep; } cases[] = {
         {"640x480", 32, 1}, {"640x480", 16, 1}, {"800x600", 32, 6},
@@ -76,7 +75,8 @@ TEST(ProgressScreens, MatchReferenceOutsideTexts)
     for (const auto& s : cases) {
         const int bits = s.bits;
         SCOPED_TRACE(::testing::Message() << s.size << " x " << bits);
-        ChildReport r = RunChildScenario({"RUNNER_SCENARIO=progress", "RUNNER_OUT=" + folder,
+        const std::string prefix = folder + "/" + s.size + "x" + std::to_string(bits);
+        ChildReport r = RunChildScenario({"RUNNER_SCENARIO=progress", "RUNNER_OUT=" + prefix,
                                           std::string("W32_DISPLAY=") + s.size + "x" + std::to_string(bits)});
         ASSERT_EQ(r.number("done"), 1) << r.output;
         for (int step = s.firstStep; step <= 6; ++step) {
@@ -84,7 +84,7 @@ TEST(ProgressScreens, MatchReferenceOutsideTexts)
             const std::string base = TESTS_SOURCE_DIR "/runner/fixtures/screen" + std::to_string(step) + "-" + s.size;
             RgbImage reference, drawn;
             ASSERT_TRUE(ReadPng(base + ".png", reference));
-            ASSERT_TRUE(ReadPpm(folder + "/screen" + std::to_string(step) + ".ppm", drawn));
+            ASSERT_TRUE(ReadPpm(prefix + "-screen" + std::to_string(step) + ".ppm", drawn));
             std::vector<PixelBox> masks = ReadBoxes(base + ".txt");
             for (int i = 0; i < 8; ++i) {
                 const std::string key = "box" + std::to_string(step) + "_" + std::to_string(i);
@@ -99,7 +99,7 @@ TEST(ProgressScreens, MatchReferenceOutsideTexts)
             const int rows = drawn.height - 1;
             Comparison c = CompareImages(drawn, 0, 0, reference, rows, masks,
                                          bits == 16 ? ColourMatch::Rgb565 : ColourMatch::Exact);
-            const std::string diff = folder + "/screen" + std::to_string(step) + "-" + s.size + "x" + std::to_string(bits) + "-diff.png";
+            const std::string diff = prefix + "-screen" + std::to_string(step) + "-diff.png";
             if (c.different)
                 WritePng(diff, c.differences);
             EXPECT_EQ(c.different, 0) << "of " << c.compared << " pixels; first at (" << c.firstX << ", "
@@ -110,6 +110,8 @@ TEST(ProgressScreens, MatchReferenceOutsideTexts)
             EXPECT_EQ(r.number("back" + std::to_string(step)), PALETTEINDEX(15));
         }
     }
+    if (!HasFailure())
+        RemoveFolder(folder);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <poll.h>
+#include <signal.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -67,10 +70,20 @@ ChildReport RunChildScenario(const std::vector<std::string>& environment)
         close(pipeEnds[0]);
         return report;
     }
+    // A child that hangs is ended after two minutes; its report stays short.
     char buffer[4096];
-    ssize_t got;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+    for (;;) {
+        pollfd ready = {pipeEnds[0], POLLIN, 0};
+        if (poll(&ready, 1, 120000) <= 0) {
+            kill(child, SIGKILL);
+            report.output += "\n(child killed after 120 s)\n";
+            break;
+        }
+        const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
         report.output.append(buffer, (size_t)got);
+    }
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -177,4 +190,23 @@ HWND OpenTestWindow()
     ShowWindow(window, SW_SHOWDEFAULT);
     UpdateWindow(window);
     return window;
+}
+
+std::string MakeTempFolder(const char* stem)
+{
+    std::string name = std::string("/tmp/") + stem + "-XXXXXX";
+    return mkdtemp(name.data()) ? name : std::string("/tmp");
+}
+
+void RemoveFolder(const std::string& path)
+{
+    if (path == "/tmp")
+        return;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                unlink((path + "/" + e->d_name).c_str());
+        closedir(dir);
+    }
+    rmdir(path.c_str());
 }

@@ -34,6 +34,11 @@ struct ChildScenario {
 void MeasureScreen();
 HWND OpenTestWindow();
 
+// A fresh folder under /tmp for a case's images, and its removal (with
+// the files in it) once the case has passed.
+std::string MakeTempFolder(const char* stem);
+void RemoveFolder(const std::string& path);
+
 // In the child: one "@@ name value" line.
 void Report(const char* name, double value);
 void ReportText(const char* name, const char* text);

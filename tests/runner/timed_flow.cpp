@@ -4,6 +4,8 @@
 #include "runner.h"
 #include "timed_child.h"
 
+#include <cmath>
+
 namespace {
 
 std::string Env(const char* name, const std::string& value) { return std::string(name) + "=" + value; }
@@ -70,6 +72,17 @@ TEST(TimedSkeleton, EscapeInRedrawEndsAfterTheSegmentIsCounted)
     EXPECT_EQ(r.number("result"), 0.0);
     EXPECT_EQ(r.number("escape"), 1);
     EXPECT_EQ(r.number("teststep"), 9);
+}
+
+// The read-back at (2, 1) after the flush: black on the window leaves
+// PixelCheck alone; a failed read sets every bit. The clock is read last.
+TEST(TimedSkeleton, BatchCheckGathersReadBacks)
+{
+    ChildReport r = RunChildScenario({"RUNNER_SCENARIO=batchcheck", "W32_DISPLAY=640x480x16"});
+    ASSERT_EQ(r.number("done"), 1) << r.output;
+    EXPECT_EQ(r.number("window"), 0);
+    EXPECT_EQ(r.number("clockmoved"), 1);
+    EXPECT_EQ(r.number("outside"), 4294967295.0);
 }
 
 ChildReport EightTests(const char* display, const std::string& keys = "")
@@ -173,6 +186,22 @@ TEST(EightTests, EscapeAtEachPlace)
             EXPECT_EQ(r.text("label" + std::to_string(stopped)), pixelRateTests[stopped]->name);
         }
     }
+}
+
+// A calibration frame far shorter than a second makes each counted frame
+// draw every ellipse RepeatFactor times, so frames are credited in steps of
+// it; the figure is the credited frames over the clock at the last one.
+TEST(EightTests, ThousandEllipsesCalibratesOnTheRealClock)
+{
+    ChildReport r = RunChildScenario({"RUNNER_SCENARIO=ellipses", "RUNNER_SECS=1", "W32_DISPLAY=640x480x32"});
+    ASSERT_EQ(r.number("done"), 1) << r.output;
+    const double repeat = r.number("repeat"), frames = r.number("frames");
+    EXPECT_GE(repeat, 2) << "a frame of 1000 small ellipses should take well under half a second";
+    EXPECT_GE(frames, repeat);
+    EXPECT_EQ(std::fmod(frames, repeat), 0.0);
+    EXPECT_GE(r.number("elapsed"), 1.0);
+    EXPECT_DOUBLE_EQ(r.number("result"), frames / r.number("elapsed"));
+    EXPECT_EQ(r.number("escape"), 0);
 }
 
 }  // namespace

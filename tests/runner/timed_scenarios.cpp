@@ -112,7 +112,49 @@ void RunScenario()
     Report("pixelcheck", PixelCheck);
 }
 
+// Test 8 alone on the real clock: its calibration frame sets RepeatFactor.
+void EllipsesScenario()
+{
+    SetSeconds();
+    HWND window = OpenTestWindow();
+    HDC dc = GetDC(window);
+    SetUpPicture(window, dc);
+    EscapeKeyState = (SHORT)GetAsyncKeyState(VK_ESCAPE);
+    TestStep = 8;
+    TestThousandEllipses(dc);
+    Report("repeat", RepeatFactor);
+    Report("frames", PassTotal[8]);
+    Report("result", ResultSet[8]);
+    Report("elapsed", LastElapsed);
+    Report("escape", EscapeFlag);
+}
+
+// The batch check on the window, then on a 1 x 1 bitmap where (2, 1) lies
+// outside: GetPixel fails there with every bit set.
+void BatchCheckScenario()
+{
+    HWND window = OpenTestWindow();
+    HDC dc = GetDC(window);
+    PixelCheck = 0;
+    StartClock();
+    BatchCheck(dc);
+    Report("window", PixelCheck);
+    const double first = LastElapsed;
+    BatchCheck(dc);
+    Report("clockmoved", LastElapsed > first && first > 0.0);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP one = CreateCompatibleBitmap(dc, 1, 1);
+    HGDIOBJ previous = SelectObject(memory, one);
+    BatchCheck(memory);
+    Report("outside", PixelCheck);
+    SelectObject(memory, previous);
+    DeleteObject(one);
+    DeleteDC(memory);
+}
+
 const ChildScenario segments("segments", SegmentsScenario);
+const ChildScenario batchCheck("batchcheck", BatchCheckScenario);
+const ChildScenario ellipses("ellipses", EllipsesScenario);
 const ChildScenario run("run", RunScenario);
 
 }  // namespace

@@ -47,7 +47,9 @@ TEST(Icons, FromTheResourceScript)
     static const w32::EmbeddedFile files[] = {{"GenericIcon.ico", generic.data(), generic.size()},
                                               {"tiny.ico", tiny.data(), tiny.size()}};
     static const w32::EmbeddedResources resources = {
-        "test.rc", "// test resources\nGenericIcon ICON \"GenericIcon.ico\"\n101 ICON \"tiny.ico\"\nOther MENU\n", files,
+        "test.rc",
+        "// test resources\nGenericIcon ICON \"GenericIcon.ico\"\n101 ICON \"tiny.ico\"\nOther MENU\n",
+        files,
         2};
     static w32::ResourceRegistration registration(&resources);
 

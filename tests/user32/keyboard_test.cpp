@@ -97,7 +97,7 @@ TEST(KeyState, ReadHookPressesAtTheNthRead)
     EXPECT_EQ(reads(VK_ESCAPE, 5), (std::vector<int>{0, 0, 0, 0, 0})) << "reset drops the hook";
 }
 
-// Child: five reads of Escape, 50 ms apart, printed.
+// Child: five reads of Escape, 50 ms apart, each with its counter time.
 TEST(KeyChild, ReportReads)
 {
     if (!testchild::in_child())
@@ -106,27 +106,58 @@ TEST(KeyChild, ReportReads)
     for (int i = 0; i < 5; ++i) {
         if (i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        char text[16];
-        std::snprintf(text, sizeof text, " %04X", GetAsyncKeyState(VK_ESCAPE) & 0xFFFF);
+        LARGE_INTEGER count, frequency;
+        QueryPerformanceCounter(&count);
+        QueryPerformanceFrequency(&frequency);
+        char text[48];
+        std::snprintf(text, sizeof text, " %.3f:%04X", double(count.QuadPart) / double(frequency.QuadPart),
+                      GetAsyncKeyState(VK_ESCAPE) & 0xFFFF);
         line += text;
     }
     std::printf("%s\n", line.c_str());
 }
 
-std::string child_reads(const char* keys, const char* scale)
+std::vector<std::pair<double, int>> child_reads(const char* keys, const char* scale)
 {
     auto child = testchild::run("KeyChild.ReportReads", {{"W32_KEYS", keys}, {"W32_CLOCK_SCALE", scale},
                                                           {"W32_PRESENTER", "headless"}});
+    std::vector<std::pair<double, int>> reads;
     size_t at = child.out.find("reads");
-    return at == std::string::npos ? child.out + child.err : child.out.substr(at, child.out.find('\n', at) - at);
+    if (at == std::string::npos)
+        return reads;
+    const char* p = child.out.c_str() + at + 5;
+    double t;
+    int value, used;
+    while (std::sscanf(p, " %lf:%x%n", &t, &value, &used) == 2) {
+        reads.push_back({t, value});
+        p += used;
+    }
+    return reads;
 }
 
 TEST(KeyState, EnvironmentScriptReachesAChildProcess)
 {
-    // At 1000 x, the 50 ms between reads are 50 counter seconds.
-    EXPECT_EQ(child_reads("ESC:down@75,ESC:up@175", "1000"), "reads 0000 0000 8001 8000 0000");
-    EXPECT_EQ(child_reads("ESC:down#2", "1"), "reads 0000 8001 8000 8000 8000");
-    EXPECT_EQ(child_reads("", "1"), "reads 0000 0000 0000 0000 0000");
+    // At 1000 x, the 50 ms between reads are 50 counter seconds. Each read
+    // must show what the script says at the time it was taken.
+    auto timed = child_reads("ESC:down@75,ESC:up@175", "1000");
+    ASSERT_EQ(timed.size(), 5u);
+    bool was_down = false;
+    for (auto [t, value] : timed) {
+        bool fired_down = t >= 75, fired_up = t >= 175;
+        int expected = (fired_down && !fired_up ? 0x8000 : 0) | (fired_down && !was_down ? 1 : 0);
+        EXPECT_EQ(value, expected) << "at " << t << " s";
+        was_down = fired_down;
+    }
+    EXPECT_GT(timed.back().first, 150.0) << "the counter runs scaled";
+
+    std::vector<int> counted;
+    for (auto [t, value] : child_reads("ESC:down#2", "1"))
+        counted.push_back(value);
+    EXPECT_EQ(counted, (std::vector<int>{0, 0x8001, 0x8000, 0x8000, 0x8000}));
+    counted.clear();
+    for (auto [t, value] : child_reads("", "1"))
+        counted.push_back(value);
+    EXPECT_EQ(counted, (std::vector<int>{0, 0, 0, 0, 0}));
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 
 #include "kernel32/run_child.h"
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -25,7 +30,7 @@ struct Case {
     const char* expected;
 };
 
-TEST(MessageBox, AnsweredHeadless)
+TEST(HeadlessBox, AnsweredHeadless)
 {
     const Case cases[] = {
         {nullptr, "answers 1 7 1"},                  // no terminal: the default buttons
@@ -49,7 +54,7 @@ TEST(MessageBox, AnsweredHeadless)
     }
 }
 
-TEST(MessageBox, HeadlessBoxIsPrintedToStderr)
+TEST(HeadlessBox, HeadlessBoxIsPrintedToStderr)
 {
     auto child = testchild::run("BoxChild.ShowThreeBoxes", {{"W32_PRESENTER", "headless"},
                                                              {"W32_MSGBOX_ANSWER", "CANCEL"}});
@@ -70,6 +75,39 @@ TEST(MessageBox, HeadlessBoxIsPrintedToStderr)
         if (at != std::string::npos)
             from = at;
     }
+}
+
+TEST(HeadlessBox, AnsweredFromTheTerminal)
+{
+    // The child's stdin is a terminal and W32_MSGBOX_ANSWER is unset: it asks.
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    self[length] = '\0';
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        unsetenv("W32_MSGBOX_ANSWER");
+        setenv("W32_TEST_CHILD", "1", 1);
+        setenv("W32_PRESENTER", "headless", 1);
+        execl(self, self, "--gtest_filter=BoxChild.ShowThreeBoxes", "--gtest_brief=1", (char*)nullptr);
+        _exit(127);
+    }
+    // A word, a unique prefix after a wrong word, and Enter for the default.
+    const char* typed = "cancel\nmaybe\ny\n\n";
+    ASSERT_EQ(write(terminal, typed, std::strlen(typed)), ssize_t(std::strlen(typed)));
+    std::string seen;
+    char buffer[1024];
+    ssize_t n;
+    while ((n = read(terminal, buffer, sizeof buffer)) > 0)
+        seen.append(buffer, size_t(n));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(terminal);
+    EXPECT_NE(seen.find("answer (OK, Cancel) [OK]: "), std::string::npos) << seen;
+    EXPECT_NE(seen.find("answer (Yes, No, Cancel) [No]: "), std::string::npos) << seen;
+    EXPECT_NE(seen.find("answers 2 6 1"), std::string::npos) << seen;
 }
 
 }  // namespace

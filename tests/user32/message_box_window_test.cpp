@@ -19,8 +19,8 @@ struct Key {
 int run_box(UINT type, std::function<void(HWND)> script, const char* text = "Press OK to run", HWND owner = nullptr)
 {
     w32::testing::set_message_box_hook(std::move(script));
-    w32::user::BoxSpec spec = w32::user::describe_box(text, "Kelvara Windows Speed Tests", type);
-    int answer = w32::user::run_box_window(owner, spec);
+    w32::user::BoxDescription content = w32::user::describe_box(text, "Kelvara Windows Speed Tests", type);
+    int answer = w32::user::run_box_window(owner, content);
     w32::testing::set_message_box_hook(nullptr);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -133,8 +133,28 @@ TEST(DrawnBox, LayoutAndOwner)
     DestroyWindow(owner);
 }
 
+TEST(DrawnBox, WithoutAnOwnerEveryOtherWindowWaits)
+{
+    HWND other = CreateWindowExA(0, rec::recording_class("BoxBystander"), "other", WS_CAPTION, 0, 0, 200, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(other, SW_SHOW);
+    EXPECT_EQ(run_box(MB_OK, [&](HWND box) {
+                  EXPECT_FALSE(IsWindowEnabled(other));
+                  EXPECT_TRUE(IsWindowEnabled(box));
+                  // A click on the other window goes nowhere; Enter answers.
+                  w32::input::post_mouse(WM_LBUTTONDOWN, 50, 50);
+                  w32::input::post_mouse(WM_LBUTTONUP, 50, 50);
+                  press(VK_RETURN);
+              }),
+              IDOK);
+    EXPECT_TRUE(IsWindowEnabled(other));
+    EXPECT_EQ(GetActiveWindow(), other);
+    DestroyWindow(other);
+}
+
 TEST(DrawnBox, DrawnAndThePixelsUnderItRestored)
 {
+    InvalidateRect(nullptr, nullptr, TRUE);  // the desktop is up before we draw over it
     HDC screen = GetDC(nullptr);
     ASSERT_NE(screen, nullptr);
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);

@@ -1,0 +1,57 @@
+// Word wrapping in the DC's font.
+#include "user32/text_layout.h"
+
+namespace w32::user {
+
+int text_width(HDC dc, const std::string& text)
+{
+    SIZE size{0, 0};
+    if (!text.empty())
+        GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+    return size.cx;
+}
+
+std::vector<std::string> wrap_text(HDC dc, const char* text, int max_width)
+{
+    std::vector<std::string> lines;
+    std::string paragraph;
+    auto flush_paragraph = [&] {
+        std::string line;
+        size_t i = 0;
+        while (i <= paragraph.size()) {
+            size_t space = paragraph.find(' ', i);
+            if (space == std::string::npos)
+                space = paragraph.size();
+            std::string word = paragraph.substr(i, space - i);
+            std::string candidate = line.empty() ? word : line + " " + word;
+            if (line.empty() || text_width(dc, candidate) <= max_width) {
+                line = candidate;
+            } else {
+                lines.push_back(line);
+                line = word;
+            }
+            while (text_width(dc, line) > max_width && line.size() > 1) {
+                size_t keep = line.size() - 1;
+                while (keep > 1 && text_width(dc, line.substr(0, keep)) > max_width)
+                    --keep;
+                lines.push_back(line.substr(0, keep));
+                line = line.substr(keep);
+            }
+            i = space + 1;
+        }
+        lines.push_back(line);
+        paragraph.clear();
+    };
+    for (const char* p = text ? text : ""; *p; ++p) {
+        if (*p == '\r')
+            continue;
+        if (*p == '\n')
+            flush_paragraph();
+        else
+            paragraph += (*p == '\t' ? ' ' : *p);
+    }
+    flush_paragraph();
+    return lines;
+}
+
+}  // namespace w32::user

@@ -1,0 +1,259 @@
+// The X11 presenter on a throwaway Xvfb: the X window shows what the
+// headless snapshot of the same moment shows, in every depth of X screen,
+// scaled down when the setting is larger than the X screen; input from X
+// reaches the program. Skipped where Xvfb, xdotool or ImageMagick's import
+// are missing.
+#include <gtest/gtest.h>
+#include "display_env.h"
+#include "runner/picture_png.h"
+#include "xserver.h"
+
+#include <X11/Xlib.h>
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct XCase {
+    const char* name;
+    int x_width, x_height, x_depth;  // the X screen
+    const char* setting;             // W32_DISPLAY
+    int width, height;               // the X window it should get
+    int tolerance;                   // per channel: an X screen of fewer bits rounds
+    bool no_shm;
+};
+
+const XCase kCases[] = {
+    {"X24_Setting16", 1280, 1024, 24, "640x480x16", 640, 480, 0, false},
+    {"X24_Setting8", 1280, 1024, 24, "640x480x8", 640, 480, 0, false},
+    {"X24_Setting24_WithoutShm", 1280, 1024, 24, "640x480x24", 640, 480, 0, true},
+    {"X16_Setting32", 1280, 1024, 16, "640x480x32", 640, 480, 8, false},
+    {"X16_Setting16", 1280, 1024, 16, "640x480x16", 640, 480, 4, false},
+    {"X24_LargerSettingScaled", 800, 600, 24, "1024x768x32", 800, 600, 0, false},
+    {"X24_TallSettingScaled", 800, 600, 24, "640x1200x16", 320, 600, 0, false},
+};
+
+void PrintTo(const XCase& c, std::ostream* os) { *os << c.name; }
+
+class X11Presenter : public ::testing::TestWithParam<XCase> {
+protected:
+    void SetUp() override
+    {
+        xdotool_ = xtest::Find("xdotool");
+        import_ = xtest::Find("import");
+        if (xtest::Find("Xvfb").empty() || xdotool_.empty() || import_.empty())
+            GTEST_SKIP() << "needs Xvfb, xdotool and import";
+        const XCase& c = GetParam();
+        std::string suite = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        std::replace(suite.begin(), suite.end(), '/', '-');
+        folder_ = ScratchDir() + "/" + suite + "-" + c.name;
+        mkdir(folder_.c_str(), 0700);
+        ASSERT_TRUE(x_.Start(c.x_width, c.x_height, c.x_depth)) << "Xvfb did not start";
+        xtest::Env env = {{"DISPLAY", x_.Display()},         {"W32_PRESENTER", "x11"},
+                          {"W32_DISPLAY", c.setting},        {"W32_SNAPSHOT_DIR", folder_ + "/shots"},
+                          {"W32_CONFIG_DIR", folder_ + "/config"}};
+        if (c.no_shm) env.push_back({"W32_X11_NO_SHM", "1"});
+        probe_ = xtest::Spawn({DISPLAY_PROBE_PATH}, env, folder_ + "/probe.out", folder_ + "/probe.err");
+        ASSERT_GT(probe_, 0);
+        std::string id;
+        // Found by its title: the top-level window's text reaches the X window.
+        ASSERT_EQ(Tool({xdotool_, "search", "--sync", "--name", "^Display probe$"}, &id), 0) << "no X window";
+        window_ = id.substr(0, id.find('\n'));
+    }
+
+    void TearDown() override
+    {
+        if (probe_ > 0) xtest::Wait(probe_, 0);
+    }
+
+    int Tool(const std::vector<std::string>& argv, std::string* out = nullptr)
+    {
+        return xtest::Run(argv, {{"DISPLAY", x_.Display()}}, out, folder_);
+    }
+
+    std::string LatestSnapshot() const
+    {
+        std::string latest;
+        if (DIR* dir = opendir((folder_ + "/shots").c_str())) {
+            while (dirent* e = readdir(dir))
+                if (std::strstr(e->d_name, ".png")) latest = std::max(latest, std::string(e->d_name));
+            closedir(dir);
+        }
+        return latest.empty() ? latest : folder_ + "/shots/" + latest;
+    }
+
+    // Pixels of the X window unlike the snapshot. Scaled, an X pixel may
+    // show any of the source pixels around its place.
+    static long Unlike(const RgbImage& shown, const RgbImage& shot, int tolerance)
+    {
+        long unlike = 0;
+        for (int y = 0; y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x) {
+                const double fx = (x + 0.5) * shot.width / shown.width, fy = (y + 0.5) * shot.height / shown.height;
+                bool match = false;
+                for (int sy = std::max(0, int(fy - 1)); sy <= std::min(shot.height - 1, int(fy + 1)) && !match; ++sy)
+                    for (int sx = std::max(0, int(fx - 1)); sx <= std::min(shot.width - 1, int(fx + 1)) && !match;
+                         ++sx) {
+                        if (shot.width == shown.width && (sx != x || sy != y)) continue;
+                        const uint8_t *a = shown.at(x, y), *b = shot.at(sx, sy);
+                        match = std::abs(a[0] - b[0]) <= tolerance && std::abs(a[1] - b[1]) <= tolerance &&
+                                std::abs(a[2] - b[2]) <= tolerance;
+                    }
+                unlike += !match;
+            }
+        return unlike;
+    }
+
+    // Compares until the scan-out has caught up (it runs about 60 times a second).
+    void ExpectWindowShowsSnapshot()
+    {
+        const XCase& c = GetParam();
+        long unlike = -1;
+        std::string shot;
+        for (int attempt = 0; attempt < 40 && unlike != 0; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            shot = LatestSnapshot();
+            if (shot.empty()) continue;
+            RgbImage shown, snapshot;
+            const std::string grab = folder_ + "/window.png";
+            if (Tool({import_, "-window", window_, "png:" + grab}) != 0 || !ReadPng(grab, shown) ||
+                !ReadPng(shot, snapshot))
+                continue;
+            ASSERT_EQ(shown.width, c.width);
+            ASSERT_EQ(shown.height, c.height);
+            unlike = Unlike(shown, snapshot, c.tolerance);
+        }
+        EXPECT_EQ(unlike, 0) << "X window against " << shot;
+    }
+
+    // The window manager's close button.
+    void SendDeleteWindow()
+    {
+        ::Display* d = XOpenDisplay(x_.Display().c_str());
+        ASSERT_NE(d, nullptr);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = Window(std::stoul(window_));
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+        XCloseDisplay(d);
+    }
+
+    std::string ProbeOutput() const
+    {
+        std::string out;
+        if (FILE* f = std::fopen((folder_ + "/probe.out").c_str(), "rb")) {
+            char buffer[4096];
+            out.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+            std::fclose(f);
+        }
+        return out;
+    }
+
+    // Waits until the probe's stdout holds text.
+    bool ProbeSaid(const std::string& text)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (ProbeOutput().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    xtest::Xvfb x_;
+    std::string xdotool_, import_, folder_, window_;
+    pid_t probe_ = -1;
+};
+
+TEST_P(X11Presenter, WindowShowsTheSnapshotAndClosesOnTheCloseButton)
+{
+    ExpectWindowShowsSnapshot();
+    SendDeleteWindow();
+    EXPECT_EQ(xtest::Wait(probe_, 10), 2) << "the close button ends the program";
+    probe_ = -1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, X11Presenter, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<XCase>& info) { return std::string(info.param.name); });
+
+// Mouse and keys, and the keymap behind GetAsyncKeyState.
+class X11Input : public X11Presenter {};
+
+TEST_P(X11Input, ClicksKeysAndTheEscapeKeyReachTheProgram)
+{
+    const XCase& c = GetParam();
+    ExpectWindowShowsSnapshot();
+    // The click lands where the setting's screen shows under it (unscaled back).
+    const int x = c.width / 3, y = c.height / 3;
+    ASSERT_EQ(Tool({xdotool_, "mousemove", std::to_string(x), std::to_string(y), "click", "1"}), 0);
+    ASSERT_TRUE(ProbeSaid("down ")) << "no click";
+    int sx = -1, sy = -1;
+    std::sscanf(ProbeOutput().substr(ProbeOutput().find("down ")).c_str(), "down %d %d", &sx, &sy);
+    int screen_w = 0, screen_h = 0;
+    std::sscanf(c.setting, "%dx%d", &screen_w, &screen_h);
+    EXPECT_NEAR(sx, (x + 0.5) * screen_w / c.width, 1.0);
+    EXPECT_NEAR(sy, (y + 0.5) * screen_h / c.height, 1.0);
+    ASSERT_EQ(Tool({xdotool_, "key", "q"}), 0);
+    EXPECT_TRUE(ProbeSaid("key 81")) << "q as VK 'Q'";
+    if (c.x_width > c.width) {
+        // With the pointer off the window the key goes elsewhere: only the
+        // server's keymap can tell the program that Escape is down.
+        ASSERT_EQ(Tool({xdotool_, "mousemove", std::to_string(c.x_width - 5), std::to_string(c.x_height - 5),
+                        "keydown", "Escape"}),
+                  0);
+        EXPECT_EQ(xtest::Wait(probe_, 10), 4);
+        Tool({xdotool_, "keyup", "Escape"});
+    } else {
+        ASSERT_EQ(Tool({xdotool_, "key", "Escape"}), 0);
+        const int code = xtest::Wait(probe_, 10);
+        EXPECT_TRUE(code == 3 || code == 4) << code;
+    }
+    probe_ = -1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, X11Input, ::testing::Values(kCases[0], kCases[5]),
+                         [](const ::testing::TestParamInfo<XCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Tarnel itself through the presenter on a 16-bit X screen: it runs to its
+// end, its window carries its title, and it writes its figures.
+TEST(X11Tarnel, RunsToTheEndOnA16BitXScreen)
+{
+    if (xtest::Find("Xvfb").empty()) GTEST_SKIP() << "needs Xvfb";
+    const std::string folder = ScratchDir() + "/tarnel-x16";
+    mkdir(folder.c_str(), 0700);
+    xtest::Xvfb x;
+    ASSERT_TRUE(x.Start(1024, 768, 16));
+    // The run goes in the folder: Tarnel writes its log in its current one.
+    const std::string start = folder + "/start";
+    const pid_t pid = xtest::Spawn({"/usr/bin/env", "-C", folder, TARNEL_PATH, "RUN RUNSECS 1"},
+                                   {{"DISPLAY", x.Display()},
+                                    {"W32_PRESENTER", "x11"},
+                                    {"W32_DISPLAY", "640x480x16"},
+                                    {"W32_CLOCK_SCALE", "1e6"},
+                                    {"W32_SNAPSHOT_DIR", folder + "/shots"},
+                                    {"W32_CONFIG_DIR", folder + "/config"}},
+                                   folder + "/tarnel.out", folder + "/tarnel.err");
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(xtest::Wait(pid, 120), 0);
+    std::string log;
+    if (FILE* f = std::fopen((folder + "/VideoLog.txt").c_str(), "rb")) {
+        char buffer[8192];
+        log.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+        std::fclose(f);
+    }
+    EXPECT_NE(log.find("  640  480 16 "), std::string::npos) << log;
+    struct stat st;
+    EXPECT_EQ(stat((folder + "/shots/0001.png").c_str(), &st), 0) << "the run showed nothing";
+}
+
+}  // namespace

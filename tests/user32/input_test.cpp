@@ -1,0 +1,99 @@
+// Input from the presenter (user32/input.h) reaching windows.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include "user32/input.h"
+#include "user32/recorder.h"
+
+#include <thread>
+
+namespace {
+
+void pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+HWND framed(const char* cls, int x, int y)
+{
+    HWND w = CreateWindowExA(0, rec::recording_class(cls), "input", WS_CAPTION | WS_SYSMENU, x, y, 200, 150, nullptr,
+                             nullptr, nullptr, nullptr);
+    ShowWindow(w, SW_SHOW);
+    UpdateWindow(w);
+    pump();
+    return w;
+}
+
+TEST(Input, CloseRequestClosesTheActiveWindow)
+{
+    HWND w = framed("CloseRequest", 0, 0);
+    ASSERT_EQ(GetActiveWindow(), w);
+    rec::log().clear();
+    w32::input::post_close_request();
+    pump();
+    EXPECT_EQ(rec::sent_to(w, {WM_CLOSE, WM_DESTROY}), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST(Input, CloseBoxOfTheCaption)
+{
+    HWND w = framed("CloseBox", 100, 50);
+    RECT r;
+    GetWindowRect(w, &r);
+    // The close box: 16 x 14, 2 pixels in from the frame (3) at the top right.
+    POINT box{r.right - 3 - 2 - 8, r.top + 3 + 2 + 7};
+    rec::log().clear();
+    w32::input::post_mouse(WM_LBUTTONDOWN, box.x, box.y);
+    w32::input::post_mouse(WM_LBUTTONUP, box.x + 30, box.y);  // let go off the box: nothing
+    pump();
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_TRUE(rec::sent_to(w, {WM_CLOSE, WM_LBUTTONDOWN, WM_LBUTTONUP}).empty()) << "the frame is not the client";
+    w32::input::post_mouse(WM_LBUTTONDOWN, box.x, box.y);
+    w32::input::post_mouse(WM_LBUTTONUP, box.x, box.y);
+    pump();
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST(Input, MouseAndKeysGoWhereWindowsSendThem)
+{
+    HWND w = framed("MouseKeys", 100, 50);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    rec::log().clear();
+    // From another thread, as the presenter does.
+    std::thread presenter([&] {
+        w32::input::post_mouse(WM_MOUSEMOVE, origin.x + 5, origin.y + 6);
+        w32::input::post_mouse(WM_LBUTTONDOWN, origin.x + 7, origin.y + 8);
+        w32::input::post_key(WM_KEYDOWN, 'A');
+        w32::input::post_key(WM_KEYUP, 'A');
+        w32::input::post_mouse(WM_LBUTTONDOWN, 5, 5);  // the desktop: nobody's
+    });
+    presenter.join();
+    pump();
+    std::vector<rec::Message> got;
+    for (const rec::Message& m : rec::log())
+        if (m.window == w && (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONDOWN || m.message == WM_KEYDOWN ||
+                              m.message == WM_CHAR || m.message == WM_KEYUP))
+            got.push_back(m);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].message, UINT(WM_MOUSEMOVE));
+    EXPECT_EQ(got[0].lParam, MAKELPARAM(5, 6)) << "client coordinates";
+    EXPECT_EQ(got[1].message, UINT(WM_LBUTTONDOWN));
+    EXPECT_EQ(got[1].lParam, MAKELPARAM(7, 8));
+    EXPECT_EQ(got[1].wParam & MK_LBUTTON, WPARAM(MK_LBUTTON));
+    EXPECT_EQ(got[2].message, UINT(WM_KEYDOWN));
+    EXPECT_EQ(got[2].wParam, WPARAM('A'));
+    EXPECT_EQ(got[3].message, UINT(WM_CHAR));
+    EXPECT_EQ(got[3].wParam, WPARAM('a'));
+    EXPECT_EQ(got[4].message, UINT(WM_KEYUP));
+    // Alt+F4 closes it.
+    w32::input::post_key(WM_SYSKEYDOWN, 0x73);
+    pump();
+    EXPECT_FALSE(IsWindow(w));
+}
+
+}  // namespace
