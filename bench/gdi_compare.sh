@@ -7,17 +7,19 @@
 #   --prefix  only the cases whose name starts with it (rect_, ellipse_, line_,
 #             pixel_, blt_, palette_, text_, or a full name)
 #   --out     where both catalogues are kept (default: a fresh temp folder)
+#   --keep-ref  with --out: reuse the reference already there (no Wine run)
 # Builds into $GDIPROBE_BUILD (default build/gdiprobe) with $JOBS jobs (default 6).
 set -euo pipefail
 . "$(dirname "$0")/../dev/lib/common.sh"
 
-bits=32 prefix= out= diffargs=()
+bits=32 prefix= out= keep=0 diffargs=()
 while [ $# -gt 0 ]; do
   case $1 in
     --bits) bits=$2; shift ;;
     --prefix) prefix=$2; shift ;;
     --out) out=$2; shift ;;
     --quiet) diffargs+=(--quiet) ;;
+    --keep-ref) keep=1 ;;
     --map-rows) diffargs+=(--map-rows "$2"); shift ;;
     *) echo "gdi_compare.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -32,16 +34,22 @@ build_preset linux "$build/linux" gdiprobe probediff >/dev/null
 build_preset mingw-x64 "$build/mingw-x64" gdiprobe >/dev/null
 
 [ -n "$out" ] || out=$(mktemp -d "${TMPDIR:-/tmp}/gdi_compare.XXXXXX")
-rm -rf "$out/ours" "$out/ref"
+[ $keep = 1 ] && ! grep -qs "bits=$bits" "$out/ref/blt_copy.ppm" && keep=0
+rm -rf "$out/ours"
+[ $keep = 1 ] || rm -rf "$out/ref"
 mkdir -p "$out/ours" "$out/ref"
 
 say "ours: headless at 1024x768x$bits"
 W32_PRESENTER=headless W32_DISPLAY=1024x768x$bits \
   "$build/linux/tools/gdiprobe/gdiprobe" "$out/ours" $prefix
 
-say "reference: Wine in Xvfb at depth $(xvfb_depth "$bits")"
-in_xvfb 1024 768 "$(xvfb_depth "$bits")" "$REPO/dev/lib/in-wine" "$out/ref" 120 \
-  "$build/mingw-x64/tools/gdiprobe/gdiprobe.exe" . $prefix >/dev/null 2>&1 || true
+if [ $keep = 1 ]; then
+  say "reference: kept from $out/ref"
+else
+  say "reference: Wine in Xvfb at depth $(xvfb_depth "$bits")"
+  in_xvfb 1024 768 "$(xvfb_depth "$bits")" "$REPO/dev/lib/in-wine" "$out/ref" 120 \
+    "$build/mingw-x64/tools/gdiprobe/gdiprobe.exe" . >/dev/null 2>&1 || true
+fi
 
 say "catalogues in $out (ours/ and ref/, one PPM per case)"
 status=0

@@ -43,6 +43,17 @@ void BM_DamageGrowing(benchmark::State& state)
 }
 BENCHMARK(BM_DamageGrowing);
 
+// The call GDI makes once per primitive on the screen.
+void BM_DisplayDamage(benchmark::State& state)
+{
+    int i = 0;
+    for (auto _ : state) {
+        w32::display::damage(i & 511, i & 255, (i & 511) + 100, (i & 255) + 100);
+        ++i;
+    }
+}
+BENCHMARK(BM_DisplayDamage);
+
 struct ScreenDc {
     HDC dc;
     int w, h;

@@ -382,3 +382,10 @@ void ReadLogEntry(const char* text, size_t length, int number, LogEntry* entry)
             TakeEndTime(entry->endTime, piece);
     }
 }
+
+void FormatEntryLine(char* out, size_t capacity, const LogEntry* entry)
+{
+    int length = snprintf(out, capacity, " %s%c%s%c%s", entry->endTime, 9, entry->os, 9, entry->cpu);
+    if (length > EntryLineCapacity - 1)
+        snprintf(out, capacity, " %s%c%s%c  CPU?", entry->endTime, 9, entry->os, 9);
+}

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,7 +140,11 @@ void set_title(const char* title)
     if (State& st = state(); st.x11) st.x11->set_title(title ? title : "");
 }
 
-bool presenting_on_x11() { return state().x11 != nullptr; }
+bool presenting_on_x11()
+{
+    const State& st = state();
+    return st.x11 && !st.x11->lost();
+}
 
 bool x11_key_down(int vk)
 {

@@ -14,6 +14,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -94,6 +96,19 @@ bool describe_mask(unsigned long mask, int& shift, int& width)
     return width <= 8 && (mask >> shift) == (1ul << width) - 1;
 }
 
+// Set when the connection to the X server broke: the display goes on
+// headless, and nothing talks to the server again.
+std::atomic<bool> server_lost{false};
+
+// Xlib ends the process when this returns, so the scan-out thread ends
+// itself instead; it is the only thread that talks to the server.
+int note_server_lost(::Display*)
+{
+    server_lost.store(true, std::memory_order_release);
+    std::fprintf(stderr, "w32: lost the X server; going on headless\n");
+    pthread_exit(nullptr);
+}
+
 int shm_failed = 0;
 int note_shm_error(::Display*, XErrorEvent*)
 {
@@ -108,19 +123,26 @@ public:
     ~X11() override
     {
         if (thread_.joinable()) {
+            if (thread_.get_id() == std::this_thread::get_id()) {
+                thread_.detach();  // the process is ending from the scan-out itself
+                return;
+            }
             const uint64_t one = 1;
             (void)!write(stop_fd_, &one, sizeof one);
             thread_.join();
         }
+        // After the server went away any X request would fail again: only
+        // what lives in this process is freed.
+        const bool talk = !server_lost.load(std::memory_order_acquire);
         if (image_) {
             if (shm_) {
-                XShmDetach(dpy_, &shm_info_);
+                if (talk) XShmDetach(dpy_, &shm_info_);
+                shmdt(shm_info_.shmaddr);
                 image_->data = nullptr;
             }
             XDestroyImage(image_);
-            if (shm_) shmdt(shm_info_.shmaddr);
         }
-        if (dpy_) XCloseDisplay(dpy_);
+        if (dpy_ && talk) XCloseDisplay(dpy_);
         if (stop_fd_ >= 0) close(stop_fd_);
     }
 
@@ -128,6 +150,7 @@ public:
     {
         dpy_ = XOpenDisplay(nullptr);
         if (!dpy_) return "no X server answers";
+        XSetIOErrorHandler(note_server_lost);
         const int scr = DefaultScreen(dpy_);
         ::Visual* visual = DefaultVisual(dpy_, scr);
         const int depth = DefaultDepth(dpy_, scr);
@@ -212,9 +235,11 @@ public:
         title_new_.store(true, std::memory_order_release);
     }
 
+    bool lost() const override { return server_lost.load(std::memory_order_relaxed); }
+
     bool key_down(int vk) const override
     {
-        if (vk <= 0 || vk > 255) return false;
+        if (vk <= 0 || vk > 255 || lost()) return false;
         for (KeyCode code : keycodes_[vk])
             if (code && (keymap_[code >> 3].load(std::memory_order_relaxed) >> (code & 7) & 1)) return true;
         return false;

@@ -24,6 +24,9 @@ public:
     // server: the scan-out thread applies the title and keeps the keymap.
     virtual void set_title(const char* title) = 0;
     virtual bool key_down(int vk) const = 0;
+
+    // True once the X server has gone away: the display is headless from then on.
+    virtual bool lost() const = 0;
 };
 
 }  // namespace w32::display

@@ -3,6 +3,7 @@
 // 6 and 8); the clip is worked out once per line in closed form, so the loop
 // itself never tests a pixel. Wide pens draw a band with round ends.
 #include "gdi32/dc.h"
+#include "gdi32/ellipse_rows.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -137,53 +138,57 @@ Box cosmetic_line(const Dc& dc, int x0, int y0, int x1, int y1, uint32_t pixel)
     return Box{std::min(px, qx), std::min(py, qy), std::max(px, qx) + 1, std::max(py, qy) + 1};
 }
 
-// A wide line: the pixel centres within width/2 of the segment, so the ends
-// are round. Each row of the band is one run.
+// A wide line: the round pen at both ends and, between them, the pixel
+// centres near the segment (which even widths centre half a pixel up and
+// left, like the pen). Each row is one run.
 Box wide_line(const Dc& dc, int x0, int y0, int x1, int y1, int width, uint32_t pixel)
 {
-    const double r = width / 2.0;
-    const double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
-    const int top = std::max(int(std::floor(std::min(y0, y1) - r)), int(dc.clip.top));
-    const int bottom = std::min(int(std::ceil(std::max(y0, y1) + r)) + 1, int(dc.clip.bottom));
+    const PenShape pen(width);
+    // The band is less than width/2 + 1/2 across: width rows or columns on
+    // a horizontal or vertical line, a little more on a slanted one.
+    const double half = width / 2.0 + 0.5, shift = (width & 1) ? 0.0 : 0.5;
+    const double ax = x0 - shift, ay = y0 - shift;
+    const double dx = x1 - x0, dy = y1 - y0, len = std::sqrt(dx * dx + dy * dy);
+    const int top = std::max(std::min(y0, y1) - pen.half() - 1, int(dc.clip.top));
+    const int bottom = std::min(std::max(y0, y1) + pen.half() + 2, int(dc.clip.bottom));
     Box box{dc.clip.right, dc.clip.bottom, dc.clip.left, dc.clip.top};
     const Surface& s = *dc.surface;
     for (int y = top; y < bottom; ++y) {
-        double lo = 1e18, hi = -1e18;
-        auto disc = [&](double cx, double cy) {
-            const double h = r * r - (y - cy) * (y - cy);
-            if (h < 0) return;
-            const double w = std::sqrt(h);
-            lo = std::min(lo, cx - w);
-            hi = std::max(hi, cx + w);
-        };
-        disc(x0, y0);
-        disc(x1, y1);
-        if (len2 > 0) {
-            // Points (x, y) with 0 <= t <= 1 along the segment and distance <= r across it.
-            double a = -1e18, b = 1e18;
-            auto slab = [&](double coef, double base, double low, double high) {
-                // low <= coef * x + base <= high
-                if (coef == 0) {
-                    if (base < low || base > high) a = 1e18, b = -1e18;
+        int lo = INT32_MAX, hi = INT32_MIN;
+        for (const POINT end : {POINT{x0, y0}, POINT{x1, y1}}) {
+            const Reach r = pen.reach(y - end.y);
+            if (r.lo <= r.hi) lo = std::min(lo, int(end.x) + r.lo), hi = std::max(hi, int(end.x) + r.hi);
+        }
+        if (len > 0) {
+            // x with 0 <= ((x, y) - a) . u <= len and |((x, y) - a) x u| < half.
+            const double ux = dx / len, uy = dy / len, py = y - ay;
+            double from = -1e18, to = 1e18;
+            bool empty = false;
+            auto slab = [&](double coef, double base, double low, double high, bool open) {
+                if (std::abs(coef) < 1e-12) {
+                    if (base < low || base > high || (open && (base == low || base == high))) empty = true;
                     return;
                 }
                 double u = (low - base) / coef, v = (high - base) / coef;
                 if (u > v) std::swap(u, v);
-                a = std::max(a, u);
-                b = std::min(b, v);
+                if (open) {
+                    u = std::nextafter(u, 1e18);
+                    v = std::nextafter(v, -1e18);
+                }
+                from = std::max(from, u), to = std::min(to, v);
             };
-            const double len = std::sqrt(len2);
-            slab(dx, (y - y0) * dy - x0 * dx, 0, len2);
-            slab(-dy / len, (dx * (y - y0) + dy * x0) / len, -r, r);
-            if (a <= b) lo = std::min(lo, a), hi = std::max(hi, b);
+            slab(ux, py * uy - ax * ux, 0, len, false);           // along
+            slab(-uy, py * ux + ax * uy, -half, half, true);  // across
+            if (!empty && from <= to) {
+                const int l = int(std::ceil(from)), r = int(std::floor(to));
+                if (l <= r) lo = std::min(lo, l), hi = std::max(hi, r);
+            }
         }
         if (lo > hi) continue;
-        int l = int(std::ceil(lo)), rr = int(std::floor(hi)) + 1;
-        l = std::max(l, int(dc.clip.left));
-        rr = std::min(rr, int(dc.clip.right));
-        if (l >= rr) continue;
-        s.ops->fill_span(row_of(s, y), l, rr - l, pixel);
-        box.l = std::min(box.l, l), box.r = std::max(box.r, rr);
+        const int l = std::max(lo, int(dc.clip.left)), r = std::min(hi + 1, int(dc.clip.right));
+        if (l >= r) continue;
+        s.ops->fill_span(row_of(s, y), l, r - l, pixel);
+        box.l = std::min(box.l, l), box.r = std::max(box.r, r);
         box.t = std::min(box.t, y), box.b = std::max(box.b, y + 1);
     }
     return box;

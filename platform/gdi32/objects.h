@@ -66,13 +66,6 @@ public:
         free_head_ = index;
     }
 
-    int in_use() const
-    {
-        int n = 0;
-        for (int i = 0; i < high_water_; ++i) n += slots_[i].used;
-        return n;
-    }
-
 private:
     Slot slots_[N];
     int32_t free_head_ = -1;

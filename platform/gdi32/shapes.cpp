@@ -1,7 +1,8 @@
-// Filled shapes and single pixels: Rectangle, Ellipse, FillRect, SetPixel,
-// GetPixel. Shapes are drawn as row spans clipped once per row; a cosmetic pen
-// outlines the shape's own pixels, a wide pen is centred on that outline.
+// Rectangle, Ellipse and FillRect, drawn as row spans clipped once per row.
+// A one-pixel pen draws the shape's outline pixels; a wide pen is the round
+// pen swept along that outline, so it is centred on it.
 #include "gdi32/dc.h"
+#include "gdi32/ellipse_rows.h"
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -16,138 +17,6 @@ inline void span(const Dc& dc, int y, int x0, int x1, uint32_t pixel)
     if (x1 > dc.clip.right) x1 = dc.clip.right;
     if (x0 < x1) dc.surface->ops->fill_span(row_of(*dc.surface, y), x0, x1 - x0, pixel);
 }
-
-// The rows of an ellipse through the pixel centres of the box [0, w) x [0, h)
-// (w, h >= 3). Each row is one run [offset, w - offset). Along each row, and
-// along each column, the pixel nearer the curve by the ellipse's own
-// equation b^2 x^2 + a^2 y^2 - a^2 b^2 is taken; a row holds its own pixel
-// and every column's that reaches it. All in doubled integer coordinates.
-class EllipseRows {
-public:
-    EllipseRows() = default;
-    EllipseRows(int w, int h) { build(w, h); }
-
-    bool is(int w, int h) const { return w == w_ && h == h_; }
-
-    void build(int w, int h)
-    {
-        w_ = w, h_ = h, a_ = w - 1, b_ = h - 1, aa_ = int64_t(a_) * a_, bb_ = int64_t(b_) * b_;
-        half_ = (h + 1) / 2;
-        if (half_ > kTableRows) {
-            half_ = 0;  // too tall for the table: rows are worked out one by one
-            return;
-        }
-        // Along the rows of the top half (row j at doubled height b - 2j).
-        for (int j = 0; j < half_; ++j) {
-            const int64_t yd = b_ - 2 * int64_t(j);
-            table_[j] = int32_t(std::max<int64_t>(a_ & 1, nearest(a_, bb_, aa_ * (bb_ - yd * yd))));
-        }
-        // Along the columns, outermost first: each column reaches down to its
-        // nearest pixel, and a row takes the outermost column reaching it.
-        int next = half_;
-        for (int64_t x = a_; x >= (a_ & 1) && next > 0; x -= 2) {
-            const int64_t reach = nearest(b_, aa_, bb_ * (aa_ - x * x));
-            int64_t first = (b_ - reach + 1) / 2;  // rows j >= first have b - 2j <= reach
-            if (first < 0) first = 0;
-            for (int j = int(first); j < next; ++j) table_[j] = int32_t(std::max<int64_t>(table_[j], x));
-            if (first < next) next = int(first);
-        }
-        for (int j = 0; j < half_; ++j) table_[j] = int32_t((a_ - table_[j]) / 2);
-    }
-
-    // Left offset of row y, -1 outside the box.
-    int offset(int y) const
-    {
-        if (y < 0 || y >= h_) return -1;
-        if (half_) return table_[std::min(y, h_ - 1 - y)];
-        return direct_offset(y);
-    }
-
-    // End (exclusive) of the left run of the one-pixel outline in row y: the
-    // pixels that keep the curve 8-connected to the narrower neighbour row.
-    int outline_end(int y) const
-    {
-        const int o = offset(y), above = offset(y - 1), below = offset(y + 1);
-        if (above < 0 || below < 0) return w_;  // top and bottom rows are all outline
-        return std::max({o + 1, above, below});
-    }
-
-private:
-    static constexpr int kTableRows = 2048;
-
-    int direct_offset(int y) const
-    {
-        const int64_t yd = std::abs(2 * int64_t(y) - b_);
-        int64_t e = std::max<int64_t>(a_ & 1, nearest(a_, bb_, aa_ * (bb_ - yd * yd)));
-        // The outermost column whose nearest pixel reaches this row.
-        int64_t lo = e, hi = a_ + 2;  // lo is covered; hi is not (past the box)
-        while (hi - lo > 2) {
-            int64_t mid = lo + ((hi - lo) / 4) * 2;
-            if (mid == lo) mid += 2;
-            if (nearest(b_, aa_, bb_ * (aa_ - mid * mid)) >= yd) lo = mid;
-            else hi = mid;
-        }
-        return int((a_ - lo) / 2);
-    }
-
-    // Of the two grid values (parity of limit, 0..limit) around the curve
-    // point v with v^2 k = room, the one with the smaller |k x^2 - room|.
-    static int64_t nearest(int64_t limit, int64_t k, __int128 room)
-    {
-        const int64_t first = limit & 1;
-        if (room <= 0) return first;
-        int64_t lo = int64_t(std::sqrt(double(room) / double(k)));
-        if ((lo & 1) != first) --lo;
-        while (lo + 2 <= limit && __int128(lo + 2) * (lo + 2) * k <= room) lo += 2;
-        while (lo > first && __int128(lo) * lo * k > room) lo -= 2;
-        if (lo < first) lo = first;
-        const int64_t hi = lo + 2;
-        if (hi > limit) return lo;
-        // k hi^2 - room < room - k lo^2
-        return (__int128(hi) * hi + __int128(lo) * lo) * k < 2 * room ? hi : lo;
-    }
-
-    int w_ = 0, h_ = 0, a_ = 0, b_ = 0;
-    int64_t aa_ = 0, bb_ = 0;
-    int half_ = 0;
-    int32_t table_[kTableRows];
-};
-
-// The runner draws the same ellipse many times over: keep the last two.
-const EllipseRows& ellipse_rows(int w, int h)
-{
-    static EllipseRows cache[2];
-    static int next = 0;
-    for (const EllipseRows& rows : cache)
-        if (rows.is(w, h)) return rows;
-    EllipseRows& slot = cache[next];
-    next ^= 1;
-    slot.build(w, h);
-    return slot;
-}
-
-// Where a round pen of width w centred on pixel (0, 0) reaches in row dy:
-// [lo, hi], or lo > hi. The pen is the filled ellipse of a w x w box that
-// starts w/2 before the centre (so even widths reach one pixel less after it).
-struct Reach {
-    int lo, hi;
-};
-class PenShape {
-public:
-    explicit PenShape(int width) : width_(width), half_(width / 2), rows_(std::max(width, 3), std::max(width, 3)) {}
-    Reach reach(int dy) const
-    {
-        const int j = dy + half_;
-        if (j < 0 || j >= width_) return Reach{1, 0};
-        const int o = width_ < 3 ? 0 : rows_.offset(j);
-        return Reach{o - half_, width_ - 1 - o - half_};
-    }
-    int half() const { return half_; }
-
-private:
-    int width_, half_;
-    EllipseRows rows_;
-};
 
 // The classic Windows scheme, for FillRect with (HBRUSH)(COLOR_x + 1).
 COLORREF system_colour(int index)
@@ -165,6 +34,18 @@ COLORREF system_colour(int index)
 }
 
 }  // namespace
+
+const EllipseRows& ellipse_rows(int w, int h)
+{
+    static EllipseRows cache[2];
+    static int next = 0;
+    for (const EllipseRows& rows : cache)
+        if (rows.is(w, h)) return rows;
+    EllipseRows& slot = cache[next];
+    next ^= 1;
+    slot.build(w, h);
+    return slot;
+}
 
 static void draw_rectangle(Dc& dc, int l, int t, int r, int b)
 {
@@ -187,10 +68,10 @@ static void draw_rectangle(Dc& dc, int l, int t, int r, int b)
         }
         return;
     }
-    // A one-pixel pen outlines nothing narrower or lower than two pixels; a
-    // wide one still leaves its mark on the short path.
+    // The outline is the closed path through the corner pixels: a single
+    // pixel is a path of no length, which a one-pixel pen leaves out.
     if (r == l || b == t) return;
-    if (pen.width <= 1 && (r - l < 2 || b - t < 2)) return;
+    if (pen.width <= 1 && r - l == 1 && b - t == 1) return;
 
     if (pen.width <= 1) {
         // Row by row: outline rows, then each middle row's edges and inside.
@@ -231,8 +112,11 @@ static void draw_rectangle(Dc& dc, int l, int t, int r, int b)
         } else if (sides) {
             span(dc, y, l + side.lo, r + side.hi, line);
         } else if (across) {
-            const Reach edge = top.lo <= top.hi ? top : bottom;
-            span(dc, y, l + edge.lo, r + edge.hi, line);
+            // Beyond the corner rows: what the nearer corners' pens reach.
+            int lo = INT32_MAX, hi = INT32_MIN;
+            for (const Reach& edge : {top, bottom})
+                if (edge.lo <= edge.hi) lo = std::min(lo, edge.lo), hi = std::max(hi, edge.hi);
+            span(dc, y, l + lo, r + hi, line);
         }
     }
     int dl = l + side.lo, dt = t - reach, dr = r + side.hi, db = b + reach;
@@ -374,30 +258,4 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
         damage(*d, l, t, r, b);
     }
     return 1;
-}
-
-COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour)
-{
-    Dc* d = find_dc(dc);
-    if (!d) [[unlikely]]
-        return CLR_INVALID;
-    x += d->origin_x;
-    y += d->origin_y;
-    if (x < d->clip.left || x >= d->clip.right || y < d->clip.top || y >= d->clip.bottom) return CLR_INVALID;
-    const Resolved c = resolve_full(*d, colour);
-    w32::Surface& s = *d->surface;
-    s.ops->put(row_of(s, y), x, c.pixel);
-    if (d->screen) report_damage(*d, x, y, x + 1, y + 1);
-    return c.shown;
-}
-
-COLORREF GetPixel(HDC dc, int x, int y)
-{
-    const Dc* d = find_dc(dc);
-    if (!d) return CLR_INVALID;
-    x += d->origin_x;
-    y += d->origin_y;
-    if (x < d->clip.left || x >= d->clip.right || y < d->clip.top || y >= d->clip.bottom) return CLR_INVALID;
-    const w32::Surface& s = *d->surface;
-    return s.ops->decode(s.ops->get(row_of(s, y), x));
 }

@@ -29,8 +29,7 @@ double read_scale()
         return 1.0;
     char* end = nullptr;
     double scale = std::strtod(text, &end);
-    // Beyond a million the counter would overflow within hours.
-    if (end == text || *end != '\0' || !std::isfinite(scale) || scale <= 0.0 || scale > 1e6)
+    if (end == text || *end != '\0' || !std::isfinite(scale) || scale <= 0.0)
         return 1.0;
     return scale;
 }
@@ -61,6 +60,7 @@ int64_t scaled_nanoseconds()
     int64_t elapsed = monotonic_ns() - clock.start_ns;
     if (clock.scale == 1.0)
         return elapsed;
+    // A huge scale stops the counter at its end instead of wrapping it.
     double scaled = double(elapsed) * clock.scale;
     return scaled < 9.2e18 ? int64_t(scaled) : int64_t(9.2e18);
 }

@@ -1,14 +1,13 @@
-// The message box as a modal window of the layer: caption, icon, wrapped
-// text and BUTTON controls; Enter, Escape, Tab and the mouse answer it. The
-// class saves the pixels under the box (CS_SAVEBITS) so the screen comes
-// back as it was.
-#include "user32/icons.h"
+// The message box as a modal window of the layer, made of the controls
+// dialogs use: a STATIC icon, STATIC wrapped text and BUTTONs; Enter,
+// Escape, Tab, the arrows and the mouse answer it. The class saves the
+// pixels under the box (CS_SAVEBITS) so the screen comes back as it was.
 #include "user32/message_box.h"
+#include "user32/testing.h"
 #include "user32/text_layout.h"
 #include "user32/window_manager.h"
 
 #include "display/display.h"
-#include "user32/testing.h"
 
 #include <algorithm>
 #include <string>

@@ -10,6 +10,7 @@
 #include "kernel32/last_error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -31,6 +32,7 @@ struct Inbox {
     std::mutex lock;
     std::condition_variable arrived;
     std::vector<InputEvent> events;
+    std::atomic<bool> filled{false};  // lets a look at an empty inbox skip the lock
 };
 
 Inbox& inbox()
@@ -138,11 +140,12 @@ std::deque<InputEvent> raw_input;
 
 void take_input()
 {
-    {
-        Inbox& box = inbox();
+    Inbox& box = inbox();
+    if (box.filled.load(std::memory_order_acquire)) {
         std::lock_guard<std::mutex> hold(box.lock);
         raw_input.insert(raw_input.end(), box.events.begin(), box.events.end());
         box.events.clear();
+        box.filled.store(false, std::memory_order_relaxed);
     }
     while (input.empty() && !raw_input.empty()) {
         InputEvent e = raw_input.front();
@@ -236,6 +239,7 @@ void post_input(const InputEvent& event)
     {
         std::lock_guard<std::mutex> hold(box.lock);
         box.events.push_back(event);
+        box.filled.store(true, std::memory_order_release);
     }
     box.arrived.notify_one();
 }
@@ -299,6 +303,23 @@ BOOL GetMessageA(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax)
             wait_for_input();
     }
     return msg->message != WM_QUIT;
+}
+
+BOOL WaitMessage(void)
+{
+    MSG msg;
+    while (!look(&msg, nullptr, 0, 0, false)) {
+        if (!w32::display::presenting_on_x11() || top_level_windows().empty()) {
+            // Nothing can arrive (see GetMessageA): a loop that waits here
+            // would spin or hang, so it is handed WM_QUIT instead.
+            std::fprintf(stderr, "w32: WaitMessage: no message can arrive; posting WM_QUIT\n");
+            PostQuitMessage(0);
+            return TRUE;
+        }
+        if (inbox_empty())
+            wait_for_input();
+    }
+    return TRUE;
 }
 
 BOOL PostMessageA(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)

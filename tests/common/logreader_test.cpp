@@ -229,6 +229,27 @@ TEST(LogReader, LongSystemLinesAreCutToTheirTexts)
     EXPECT_EQ(std::string(e.os), os.substr(0, EntryTextCapacity - 1));
 }
 
+TEST(LogReader, EntryLineForTheChooser)
+{
+    LogEntry e = Read(kHeader + kRow640 + kFooter, 1);
+    char line[EntryLineCapacity];
+    FormatEntryLine(line, sizeof line, &e);
+    EXPECT_STREQ(line, "  2/5/2026 10:0:59 \t  Windows NT Version 5.1, build 2600, Service Pack 2\t"
+                       "  CPU GenuineIntel, Features Code 0383FBFF, Model Code 00000686, 733 MHz");
+    // Too long with the processor line: "  CPU?" in its place.
+    std::string os = "  Windows NT " + std::string(80, 'S');
+    e = Read(kHeader + kRow640 + "\n" + os + "\n" + "  CPU " + std::string(90, 'c') + "\n", 1);
+    FormatEntryLine(line, sizeof line, &e);
+    EXPECT_EQ(std::string(line), "   end time?\t" + os + "\t  CPU?");
+    // Defaults only.
+    e = Read("", 1);
+    FormatEntryLine(line, sizeof line, &e);
+    EXPECT_STREQ(line, "   end time?\t  OS?\t  CPU?");
+    char small[10];
+    FormatEntryLine(small, sizeof small, &e);
+    EXPECT_STREQ(small, "   end ti");
+}
+
 TEST(LogReader, LoadReadsAsATextStream)
 {
     char name[] = "/tmp/resultlog_XXXXXX";
@@ -243,6 +264,22 @@ TEST(LogReader, LoadReadsAsATextStream)
     free(text);
     unlink(name);
     EXPECT_EQ(LoadLogText("/nonexistent/VideoLog.txt", &length), nullptr);
+
+    // Larger than one read: 5000 lines of CR LF.
+    std::string big, expected;
+    for (int i = 0; i < 5000; ++i) {
+        big += std::to_string(i) + "\r\n";
+        expected += std::to_string(i) + "\n";
+    }
+    char bigName[] = "/tmp/resultlog_XXXXXX";
+    fd = mkstemp(bigName);
+    ASSERT_EQ(write(fd, big.data(), big.size()), (ssize_t)big.size());
+    close(fd);
+    text = LoadLogText(bigName, &length);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text, length), expected);
+    free(text);
+    unlink(bigName);
 }
 
 TEST(LogReader, WrittenEntryReadsBack)

@@ -182,6 +182,26 @@ TEST_P(X11Presenter, WindowShowsTheSnapshotAndClosesOnTheCloseButton)
 INSTANTIATE_TEST_SUITE_P(Screens, X11Presenter, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<XCase>& info) { return std::string(info.param.name); });
 
+// The X server going away ends the showing, not the program: it goes on
+// headless to its own end.
+TEST(X11ServerLost, ProgramGoesOnHeadless)
+{
+    if (xtest::Find("Xvfb").empty() || xtest::Find("xdotool").empty()) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const std::string folder = ScratchDir() + "/server-lost";
+    mkdir(folder.c_str(), 0700);
+    xtest::Xvfb x;
+    ASSERT_TRUE(x.Start(800, 600, 24));
+    const pid_t probe = xtest::Spawn({DISPLAY_PROBE_PATH, "3000"},
+                                     {{"DISPLAY", x.Display()}, {"W32_PRESENTER", "x11"}, {"W32_DISPLAY", "320x240x32"}},
+                                     {}, folder + "/probe.err");
+    ASSERT_GT(probe, 0);
+    ASSERT_EQ(xtest::Run({xtest::Find("xdotool"), "search", "--sync", "--name", "^Display probe$"},
+                         {{"DISPLAY", x.Display()}}, nullptr, folder),
+              0);
+    x.Stop();
+    EXPECT_EQ(xtest::Wait(probe, 20), 5) << "the probe should wait out its time";
+}
+
 // Mouse and keys, and the keymap behind GetAsyncKeyState.
 class X11Input : public X11Presenter {};
 

@@ -145,6 +145,16 @@ public:
     }
     const std::string& Display() const { return display_; }
 
+    // Ends the server now, as a session that goes away does.
+    void Stop()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            Wait(pid_, 5);
+        }
+        pid_ = -1;
+    }
+
 private:
     pid_t pid_ = -1;
     std::string display_;

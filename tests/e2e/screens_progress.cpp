@@ -63,7 +63,7 @@ TEST(Screens, ProgressScreensBetweenSteps)
     const std::string shots = folder.Path() + "/shots";
     mkdir(shots.c_str(), 0700);
     TarnelRun run = folder.Run("RUN RUNSECS 1", {{"W32_DISPLAY", "640x480x32"},
-                                                 {"W32_CLOCK_SCALE", "1e7"},
+                                                 {"W32_CLOCK_SCALE", "1e6"},
                                                  {"W32_SNAPSHOT_DIR", shots}});
     ASSERT_TRUE(run.exited) << run.stderrText;
     std::vector<RgbImage> images;

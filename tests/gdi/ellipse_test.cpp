@@ -55,8 +55,7 @@ TEST_P(EllipseTest, SmallEllipses)
 
 TEST_P(EllipseTest, FillsItsBoxAndIsSymmetric)
 {
-    // (A box one pixel wide or high shows nothing.)
-    for (int w = 2; w <= 24; w += 3) {
+    for (int w = 1; w <= 24; w += 3) {
         for (int h = 2; h <= 24; h += 3) {
             const std::string p = ellipse(GetParam(), w, h);
             const int stride = w + 17;

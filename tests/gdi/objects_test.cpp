@@ -11,8 +11,11 @@ TEST(ObjectsTest, StockObjectsAreDistinctAndUndeletable)
                        WHITE_PEN, BLACK_PEN, NULL_PEN, SYSTEM_FONT, DEFAULT_PALETTE};
     for (int a : ids) {
         ASSERT_NE(GetStockObject(a), nullptr) << a;
-        for (int b : ids)
-            if (a != b) EXPECT_NE(GetStockObject(a), GetStockObject(b)) << a << " " << b;
+        for (int b : ids) {
+            if (a != b) {
+                EXPECT_NE(GetStockObject(a), GetStockObject(b)) << a << " " << b;
+            }
+        }
         EXPECT_TRUE(DeleteObject(GetStockObject(a)));
         EXPECT_NE(GetStockObject(a), nullptr);
     }

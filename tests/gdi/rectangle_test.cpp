@@ -139,3 +139,41 @@ TEST_P(RectangleTest, SpansOfEveryLengthAndOffset)
         }
     DeleteObject(brush);
 }
+
+TEST_P(RectangleTest, DegenerateBoxes)
+{
+    // The outline is a closed path through the corner pixels: a lone pixel
+    // has no length and shows nothing, a one-pixel-wide box is a line.
+    struct Case { int l, t, r, b; const char* picture; };
+    const Case cases[] = {
+        {2, 1, 3, 2, "......\n......\n......\n......\n"},
+        {2, 0, 3, 3, "..#...\n..#...\n..#...\n......\n"},
+        {1, 2, 5, 3, "......\n......\n.####.\n......\n"},
+        {2, 0, 2, 4, "......\n......\n......\n......\n"},
+        {1, 1, 5, 1, "......\n......\n......\n......\n"},
+    };
+    for (const Case& k : cases) {
+        Canvas c(6, 4, GetParam());
+        Selected pen(c.dc(), CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+        Rectangle(c.dc(), k.l, k.t, k.r, k.b);
+        EXPECT_EQ(c.picture(), k.picture) << k.l << "," << k.t << "," << k.r << "," << k.b;
+    }
+    // A wide pen leaves its round mark even on a lone pixel.
+    Canvas c(12, 12, GetParam());
+    Selected pen(c.dc(), CreatePen(PS_SOLID, 4, RGB(255, 255, 255)));
+    Rectangle(c.dc(), 5, 5, 6, 6);
+    EXPECT_EQ(c.picture(), rows({
+        "............",
+        "............",
+        "............",
+        "....##......",
+        "...####.....",
+        "...####.....",
+        "....##......",
+        "............",
+        "............",
+        "............",
+        "............",
+        "............",
+    }));
+}

@@ -70,7 +70,7 @@ TEST(Clock, ScaledCounterRunsFaster)
 {
     struct Case { const char* scale; double factor; };
     const Case cases[] = {{"40", 40.0}, {"2.5", 2.5}, {"bogus", 1.0}, {"-3", 1.0},
-                          {"0", 1.0},   {"1e300", 1.0}, {"2x", 1.0}};
+                          {"0", 1.0},   {"2x", 1.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         auto child = testchild::run("ClockChild.ReportScaledInterval", {{"W32_CLOCK_SCALE", c.scale}});

@@ -88,7 +88,7 @@ protected:
         prefix_ = folder_ + "/p";
         report_ = new ChildReport(RunChildScenario(
             {"RUNNER_SCENARIO=passes", "RUNNER_OUT=" + prefix_, "W32_DISPLAY=640x480x32",
-             "W32_CLOCK_SCALE=1e7"}));
+             "W32_CLOCK_SCALE=1e6"}));
         // The same tables and layout here, to know what each pixel should be.
         ScreenWidth = 640, ScreenHeight = 480, ScreenBits = 32, MarginX = 32, MarginY = 60;
         SetUpLayout();

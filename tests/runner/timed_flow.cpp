@@ -10,9 +10,10 @@ namespace {
 
 std::string Env(const char* name, const std::string& value) { return std::string(name) + "=" + value; }
 
-// The counting test's passes last a real microsecond each. W32_CLOCK_SCALE
-// 1e4 makes a batch 30 ms of the scaled clock, so a segment takes many
-// batches; 1e7 makes every batch outlast a segment.
+// The counting test's passes last five real microseconds each. A
+// W32_CLOCK_SCALE of 1e4 makes a batch 0.15 s of the scaled clock, so a
+// segment takes many batches; 1e6 (the most the clock takes) makes every
+// batch outlast a segment.
 ChildReport CountingTest(int seconds, const std::string& keys = "", const char* scale = "1e4")
 {
     std::vector<std::string> env = {Env("RUNNER_SCENARIO", "segments"), Env("RUNNER_SECS", std::to_string(seconds)),
@@ -64,7 +65,7 @@ TEST(TimedSkeleton, EscapeAtBatchEndLeavesNoFigure)
 // the redraw closing the second segment.
 TEST(TimedSkeleton, EscapeInRedrawEndsAfterTheSegmentIsCounted)
 {
-    ChildReport r = CountingTest(12, "ESC:down#4", "1e7");
+    ChildReport r = CountingTest(12, "ESC:down#4", "1e6");
     ASSERT_EQ(r.number("done"), 1) << r.output;
     EXPECT_EQ(r.number("segments"), 2);
     EXPECT_EQ(r.number("passtotal"), 6);
@@ -89,7 +90,7 @@ ChildReport EightTests(const char* display, const std::string& keys = "")
 {
     // One batch per segment and one frame per frame-rate test at RUNSECS 1.
     std::vector<std::string> env = {Env("RUNNER_SCENARIO", "run"), Env("RUNNER_SECS", "1"),
-                                    Env("W32_CLOCK_SCALE", "1e7"), Env("W32_DISPLAY", display)};
+                                    Env("W32_CLOCK_SCALE", "1e6"), Env("W32_DISPLAY", display)};
     if (!keys.empty())
         env.push_back(Env("W32_KEYS", keys));
     return RunChildScenario(env);

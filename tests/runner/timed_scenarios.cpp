@@ -30,8 +30,8 @@ void CountSegment(HDC)
         ElapsedAtSegmentStart[Segments] = TestElapsed;
     ++Segments;
 }
-// A pass lasts one real microsecond, so the scaled clock's batches have a
-// known least length.
+// A pass lasts five real microseconds, so the scaled clock's batches have
+// a known least length.
 void CountPass(HDC, int)
 {
     ++Passes;
@@ -39,7 +39,7 @@ void CountPass(HDC, int)
     clock_gettime(CLOCK_MONOTONIC, &start);
     do
         clock_gettime(CLOCK_MONOTONIC, &now);
-    while ((now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < 1000);
+    while ((now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < 5000);
 }
 double NoRate() { return 42.0; }
 

@@ -84,6 +84,21 @@ TEST(Queue, GetMessageOnAnEmptyHeadlessQueueDoesNotHang)
     EXPECT_EQ(msg.message, UINT(WM_QUIT));
 }
 
+TEST(Queue, WaitMessageReturnsForAWaitingMessageOrEndsTheLoop)
+{
+    drain();
+    PostMessageA(nullptr, WM_USER + 7, 0, 0);
+    EXPECT_TRUE(WaitMessage());
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_USER + 7)) << "left in the queue";
+    // Headless and empty: the loop is told to end.
+    EXPECT_TRUE(WaitMessage());
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_QUIT));
+    EXPECT_EQ(msg.wParam, WPARAM(0));
+}
+
 TEST(Queue, SendCallsAtOnceAndDispatchSkipsDeadWindows)
 {
     HWND w = popup("SendWindow");

@@ -1,8 +1,9 @@
 // A small Win32 program for the display's tests: one window over the whole
-// screen with a fixed picture, then it waits. It reports clicks and keys on
+// screen with a fixed picture (partly in its own palette), then it waits. It reports clicks and keys on
 // stdout and ends with the exit code saying what ended it:
 //   2 the window was closed, 3 Escape as a key message,
-//   4 Escape seen only in the asynchronous key state, 1 nothing for 30 s.
+//   4 Escape seen only in the asynchronous key state, 5 nothing happened
+//   for the milliseconds the command tail gives (default 30000).
 #include <windows.h>
 #include <cstdio>
 
@@ -11,9 +12,35 @@ namespace {
 const COLORREF kBars[] = {RGB(255, 0, 0),   RGB(0, 255, 0),    RGB(0, 0, 255),    RGB(255, 255, 255),
                           RGB(200, 100, 50), RGB(10, 130, 250), RGB(128, 128, 128), RGB(0, 0, 0)};
 
+// Colours of the probe's own palette, none of them a static colour: at 8
+// bits they show only once the palette is realised.
+const BYTE kOwn[8][3] = {{17, 200, 90}, {90, 17, 200}, {200, 90, 17}, {240, 180, 200},
+                         {30, 60, 90},  {250, 140, 0}, {100, 200, 200}, {60, 0, 30}};
+HPALETTE OwnPalette()
+{
+    static HPALETTE palette = [] {
+        struct {
+            WORD version, count;
+            PALETTEENTRY entries[8];
+        } lp = {0x300, 8, {}};
+        for (int i = 0; i < 8; ++i)
+            lp.entries[i] = {kOwn[i][0], kOwn[i][1], kOwn[i][2], PC_NOCOLLAPSE};
+        return CreatePalette(reinterpret_cast<const LOGPALETTE*>(&lp));
+    }();
+    return palette;
+}
+
 void DrawPicture(HDC dc, const RECT& client)
 {
     const int w = client.right, h = client.bottom;
+    SelectPalette(dc, OwnPalette(), FALSE);
+    RealizePalette(dc);
+    for (int i = 0; i < 8; ++i) {
+        RECT square = {w * i / 8, h - h / 16 + 2, w * (i + 1) / 8 - 4, h};
+        HBRUSH brush = CreateSolidBrush(PALETTEINDEX(i));
+        FillRect(dc, &square, brush);
+        DeleteObject(brush);
+    }
     for (int i = 0; i < 8; ++i) {
         RECT bar = {w * i / 8, 0, w * (i + 1) / 8, h / 2};
         HBRUSH brush = CreateSolidBrush(kBars[i]);
@@ -69,8 +96,11 @@ LRESULT CALLBACK ProbeProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR tail, int show)
 {
+    int waitMs = 30000;
+    if (tail)
+        std::sscanf(tail, "%d", &waitMs);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ProbeProc;
     wc.hInstance = instance;
@@ -99,8 +129,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
         }
         if (GetAsyncKeyState(VK_ESCAPE) & 0x8000)
             return 4;
-        if (GetTickCount() - start > 30000)
-            return 1;
+        if (GetTickCount() - start > DWORD(waitMs))
+            return 5;
         Sleep(5);
     }
 }

@@ -1,0 +1,320 @@
+// Child processes and the current folder. CreateProcessA finds a program the
+// way Windows does (the caller's own folder, the current folder, then PATH;
+// "X.exe" also finds "X"), hands it the command tail unchanged as one
+// argument and never goes through a shell. A command interpreter (ComSpec,
+// or CMD.EXE) that does not exist here is stood in for: its "/c command" is
+// run directly with the same search.
+#include <windows.h>
+
+#include "kernel32/last_error.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr DWORD error_invalid_handle = 6;
+constexpr DWORD error_invalid_parameter = 87;
+constexpr DWORD error_bad_exe_format = 193;
+
+struct Process {
+    pid_t pid = 0;
+    bool ended = false;
+    DWORD exit_code = STILL_ACTIVE;
+    bool open = true;
+};
+
+// Process handles are small numbers above this base; a thread handle is the
+// process handle with the low bit set.
+constexpr uintptr_t handle_base = 0x3C000;
+std::vector<std::unique_ptr<Process>> processes;
+
+Process* process_of(HANDLE handle, bool allow_thread = false)
+{
+    uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+    if (value < handle_base)
+        return nullptr;
+    value -= handle_base;
+    if ((value & 1) && !allow_thread)
+        return nullptr;
+    size_t index = value >> 1;
+    return index < processes.size() && processes[index] ? processes[index].get() : nullptr;
+}
+
+bool is_program(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+bool ends_with_exe(const std::string& name)
+{
+    return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".exe") == 0;
+}
+
+// The program a name stands for in one folder ("" for a name with a folder).
+std::string in_folder(const std::string& folder, const std::string& name)
+{
+    std::string base = folder.empty() ? name : folder + "/" + name;
+    if (is_program(base))
+        return base;
+    if (ends_with_exe(base) && is_program(base.substr(0, base.size() - 4)))
+        return base.substr(0, base.size() - 4);
+    return "";
+}
+
+std::string own_folder()
+{
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return "";
+    path[length] = '\0';
+    char* slash = std::strrchr(path, '/');
+    if (slash)
+        *slash = '\0';
+    return path;
+}
+
+std::string find_program(std::string name)
+{
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    if (name.empty())
+        return "";
+    if (name.find('/') != std::string::npos)
+        return in_folder("", name);
+    std::vector<std::string> folders = {own_folder(), "."};
+    const char* path = std::getenv("PATH");
+    for (const char* p = path ? path : ""; *p;) {
+        const char* colon = std::strchr(p, ':');
+        std::string folder(p, colon ? size_t(colon - p) : std::strlen(p));
+        folders.push_back(folder.empty() ? "." : folder);
+        if (!colon)
+            break;
+        p = colon + 1;
+    }
+    for (const std::string& folder : folders)
+        if (!folder.empty())
+            if (std::string found = in_folder(folder, name); !found.empty())
+                return found;
+    return "";
+}
+
+// Splits a command line into its program (quotes taken off) and the tail
+// after it, without the blanks that follow the program.
+void split(const char* line, std::string& program, std::string& tail)
+{
+    const char* p = line;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p == '"') {
+        const char* close = std::strchr(p + 1, '"');
+        program.assign(p + 1, close ? size_t(close - p - 1) : std::strlen(p + 1));
+        p = close ? close + 1 : p + std::strlen(p);
+    } else {
+        const char* start = p;
+        while (*p && *p != ' ' && *p != '\t')
+            ++p;
+        program.assign(start, size_t(p - start));
+    }
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    tail = p;
+}
+
+std::string base_name(const std::string& path)
+{
+    size_t cut = path.find_last_of("/\\");
+    std::string base = cut == std::string::npos ? path : path.substr(cut + 1);
+    return ends_with_exe(base) ? base.substr(0, base.size() - 4) : base;
+}
+
+bool names_interpreter(const std::string& program)
+{
+    std::string base = base_name(program);
+    if (strcasecmp(base.c_str(), "cmd") == 0 || strcasecmp(base.c_str(), "command") == 0)
+        return true;
+    const char* comspec = std::getenv("ComSpec");
+    return comspec && *comspec && strcasecmp(base.c_str(), base_name(comspec).c_str()) == 0;
+}
+
+// "/c command" (any case): the command, or false.
+bool interpreter_command(const std::string& tail, std::string& command)
+{
+    if (tail.size() < 2 || tail[0] != '/' || (tail[1] != 'c' && tail[1] != 'C'))
+        return false;
+    if (tail.size() > 2 && tail[2] != ' ' && tail[2] != '\t')
+        return false;
+    size_t start = tail.find_first_not_of(" \t", 2);
+    command = start == std::string::npos ? "" : tail.substr(start);
+    return !command.empty();
+}
+
+HANDLE add_process(pid_t pid)
+{
+    auto process = std::make_unique<Process>();
+    process->pid = pid;
+    processes.push_back(std::move(process));
+    return reinterpret_cast<HANDLE>(handle_base + ((processes.size() - 1) << 1));
+}
+
+bool reap(Process& process, bool block)
+{
+    if (process.ended)
+        return true;
+    int status = 0;
+    pid_t done;
+    do {
+        done = waitpid(process.pid, &status, block ? 0 : WNOHANG);
+    } while (done < 0 && errno == EINTR);
+    if (done != process.pid)
+        return false;
+    process.ended = true;
+    process.exit_code = WIFEXITED(status) ? DWORD(WEXITSTATUS(status)) : DWORD(128 + WTERMSIG(status));
+    return true;
+}
+
+BOOL start(const std::string& program, const std::string& tail, LPVOID environment, LPCSTR folder,
+           LPPROCESS_INFORMATION info, int depth)
+{
+    std::string path = find_program(program);
+    if (path.empty()) {
+        std::string command;
+        if (depth == 0 && names_interpreter(program) && interpreter_command(tail, command)) {
+            std::string inner_program, inner_tail;
+            split(command.c_str(), inner_program, inner_tail);
+            return start(inner_program, inner_tail, environment, folder, info, depth + 1);
+        }
+        w32::kernel::set_last_error(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    std::vector<char*> argv;
+    std::string argv0 = path, argument = tail;
+    argv.push_back(argv0.data());
+    if (!argument.empty())
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    // An environment block: "NAME=value\0...\0\0".
+    std::vector<char*> envp;
+    if (environment) {
+        for (char* p = static_cast<char*>(environment); *p; p += std::strlen(p) + 1)
+            envp.push_back(p);
+        envp.push_back(nullptr);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (folder && *folder)
+        posix_spawn_file_actions_addchdir_np(&actions, folder);
+    pid_t pid = 0;
+    int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environment ? envp.data() : environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) {
+        w32::kernel::set_last_error(failed == ENOENT ? ERROR_FILE_NOT_FOUND : error_bad_exe_format);
+        return FALSE;
+    }
+    HANDLE process = add_process(pid);
+    info->hProcess = process;
+    info->hThread = reinterpret_cast<HANDLE>(reinterpret_cast<uintptr_t>(process) | 1);
+    info->dwProcessId = DWORD(pid);
+    info->dwThreadId = DWORD(pid);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
+                    DWORD, LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA,
+                    LPPROCESS_INFORMATION processInformation)
+{
+    if (!processInformation || (!applicationName && !commandLine)) {
+        w32::kernel::set_last_error(error_invalid_parameter);
+        return FALSE;
+    }
+    std::string program, tail;
+    split(commandLine ? commandLine : "", program, tail);
+    if (applicationName)
+        program = applicationName;  // the command line then starts with the program's name
+    return start(program, tail, environment, currentDirectory, processInformation, 0);
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
+{
+    Process* process = process_of(handle);
+    if (!process) {
+        w32::kernel::set_last_error(error_invalid_handle);
+        return WAIT_FAILED;
+    }
+    if (milliseconds == INFINITE)
+        return reap(*process, true) ? WAIT_OBJECT_0 : WAIT_FAILED;
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (reap(*process, false))
+            return WAIT_OBJECT_0;
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long long waited = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (waited >= milliseconds)
+            return WAIT_TIMEOUT;
+        timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode)
+{
+    Process* process = process_of(handle);
+    if (!process || !exitCode) {
+        w32::kernel::set_last_error(error_invalid_handle);
+        return FALSE;
+    }
+    reap(*process, false);
+    *exitCode = process->exit_code;
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE handle)
+{
+    uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+    Process* process = process_of(handle, true);
+    if (!process) {
+        w32::kernel::set_last_error(error_invalid_handle);
+        return FALSE;
+    }
+    if (value & 1)
+        return TRUE;  // the thread handle: nothing held
+    // An ended child is reaped; one still running is left to run (as on
+    // Windows) and reaped if it ends while we look at it later.
+    reap(*process, false);
+    processes[(value - handle_base) >> 1].reset();
+    return TRUE;
+}
+
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
+{
+    char path[4096];
+    if (!getcwd(path, sizeof path))
+        return 0;
+    DWORD length = DWORD(std::strlen(path));
+    if (!buffer || size <= length)
+        return length + 1;  // the size needed, with the terminator
+    std::memcpy(buffer, path, length + 1);
+    return length;
+}
