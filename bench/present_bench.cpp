@@ -6,11 +6,14 @@
 #include <windows.h>
 #include <benchmark/benchmark.h>
 #include "display/damage.h"
+#include "display/scanout.h"
 #include "display/display.h"
 #include "gdi32/dc_access.h"
+#include "gdi32/surface.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,28 @@ void BM_DisplayDamage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DisplayDamage);
+
+// One whole 1024 x 768 frame into a 24-bit X image (the scan-out thread's
+// work per frame when everything changed), per framebuffer format; the
+// second argument scales it down to 800 x 600.
+void BM_ScanoutWholeFrame(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    const bool scaled = state.range(1) != 0;
+    auto surface = w32::create_surface(1024, 768, bits);
+    w32::display::PixelLayout layout;
+    layout.set_masks(0xFF0000, 0xFF00, 0xFF);
+    const int w = scaled ? 800 : 1024, h = scaled ? 600 : 768;
+    w32::display::Scanout scanout(*surface, w, h, layout);
+    scanout.follow_palette();
+    std::vector<uint8_t> image(size_t(w) * size_t(h) * 4);
+    for (auto _ : state) {
+        scanout.convert(w32::display::Box{0, 0, 1024, 768}, image.data(), ptrdiff_t(w) * 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * w * h);
+}
+BENCHMARK(BM_ScanoutWholeFrame)->ArgsProduct({{8, 16, 24, 32}, {0, 1}});
 
 struct ScreenDc {
     HDC dc;

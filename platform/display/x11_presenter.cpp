@@ -5,6 +5,8 @@
 // into the layer's input events. The drawing thread never waits for it: it
 // only shares the damage word, the keymap bytes and the title.
 #include "display/x11_presenter.h"
+#include "display/scanout.h"
+#include "display/x11_keys.h"
 #include "gdi32/surface.h"
 #include "user32/input.h"
 
@@ -12,7 +14,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <X11/keysym.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -33,68 +34,6 @@
 
 namespace w32::display {
 namespace {
-
-// Virtual keys and the X keysyms that make them (letters and digits are
-// mapped by rule).
-struct KeyName {
-    int vk;
-    KeySym sym;
-};
-constexpr KeyName kKeys[] = {
-    {0x08, XK_BackSpace}, {0x09, XK_Tab},      {0x0D, XK_Return},    {0x0D, XK_KP_Enter},
-    {0x10, XK_Shift_L},   {0x10, XK_Shift_R},  {0x11, XK_Control_L}, {0x11, XK_Control_R},
-    {0x12, XK_Alt_L},     {0x12, XK_Alt_R},    {0x13, XK_Pause},     {0x14, XK_Caps_Lock},
-    {0x1B, XK_Escape},    {0x20, XK_space},    {0x21, XK_Prior},     {0x22, XK_Next},
-    {0x23, XK_End},       {0x24, XK_Home},     {0x25, XK_Left},      {0x26, XK_Up},
-    {0x27, XK_Right},     {0x28, XK_Down},     {0x2D, XK_Insert},    {0x2E, XK_Delete},
-    {0x6A, XK_KP_Multiply}, {0x6B, XK_KP_Add}, {0x6D, XK_KP_Subtract}, {0x6F, XK_KP_Divide},
-};
-
-int vk_of(KeySym sym)
-{
-    if (sym >= XK_a && sym <= XK_z) return int('A' + (sym - XK_a));
-    if (sym >= XK_A && sym <= XK_Z) return int('A' + (sym - XK_A));
-    if (sym >= XK_0 && sym <= XK_9) return int('0' + (sym - XK_0));
-    if (sym >= XK_KP_0 && sym <= XK_KP_9) return int(0x60 + (sym - XK_KP_0));
-    if (sym >= XK_F1 && sym <= XK_F24) return int(0x70 + (sym - XK_F1));
-    for (const KeyName& k : kKeys)
-        if (k.sym == sym) return k.vk;
-    return 0;
-}
-
-std::vector<KeySym> syms_of(int vk)
-{
-    std::vector<KeySym> syms;
-    if (vk >= 'A' && vk <= 'Z') syms.push_back(XK_a + KeySym(vk - 'A'));
-    if (vk >= '0' && vk <= '9') syms.push_back(XK_0 + KeySym(vk - '0'));
-    if (vk >= 0x60 && vk <= 0x69) syms.push_back(XK_KP_0 + KeySym(vk - 0x60));
-    if (vk >= 0x70 && vk <= 0x87) syms.push_back(XK_F1 + KeySym(vk - 0x70));
-    for (const KeyName& k : kKeys)
-        if (k.vk == vk) syms.push_back(k.sym);
-    return syms;
-}
-
-// How the X visual wants a pixel: 2 or 4 bytes, channel shifts and widths.
-struct XPixelLayout {
-    int bytes = 4;
-    int shift[3] = {16, 8, 0};  // R, G, B
-    int width[3] = {8, 8, 8};
-    uint32_t opaque = 0;         // bits outside the channels (alpha at depth 32)
-
-    uint32_t pack(uint32_t r, uint32_t g, uint32_t b) const
-    {
-        return (r >> (8 - width[0])) << shift[0] | (g >> (8 - width[1])) << shift[1] |
-               (b >> (8 - width[2])) << shift[2] | opaque;
-    }
-};
-
-bool describe_mask(unsigned long mask, int& shift, int& width)
-{
-    if (!mask) return false;
-    shift = __builtin_ctzl(mask);
-    width = __builtin_popcountl(mask);
-    return width <= 8 && (mask >> shift) == (1ul << width) - 1;
-}
 
 // Set when the connection to the X server broke: the display goes on
 // headless, and nothing talks to the server again.
@@ -155,9 +94,8 @@ public:
         ::Visual* visual = DefaultVisual(dpy_, scr);
         const int depth = DefaultDepth(dpy_, scr);
         if (visual->c_class != TrueColor && visual->c_class != DirectColor) return "the X screen is not TrueColor";
-        if (!describe_mask(visual->red_mask, to_.shift[0], to_.width[0]) ||
-            !describe_mask(visual->green_mask, to_.shift[1], to_.width[1]) ||
-            !describe_mask(visual->blue_mask, to_.shift[2], to_.width[2]))
+        PixelLayout layout;
+        if (!layout.set_masks(visual->red_mask, visual->green_mask, visual->blue_mask))
             return "the X visual's colour masks are not supported";
 
         // A setting larger than the X screen is shown scaled down, aspect kept.
@@ -168,21 +106,12 @@ public:
             if (sw * h <= sh * w) out_w_ = int(sw), out_h_ = int(std::max(1l, h * sw / w));
             else out_h_ = int(sh), out_w_ = int(std::max(1l, w * sh / h));
         }
-        scaled_ = out_w_ != w || out_h_ != h;
-        if (scaled_) {
-            // Nearest source pixel to each output pixel's centre.
-            src_x_.resize(size_t(out_w_));
-            src_y_.resize(size_t(out_h_));
-            for (int x = 0; x < out_w_; ++x) src_x_[size_t(x)] = int((2 * long(x) + 1) * w / (2l * out_w_));
-            for (int y = 0; y < out_h_; ++y) src_y_[size_t(y)] = int((2 * long(y) + 1) * h / (2l * out_h_));
-        }
-
         if (!make_image(visual, depth)) return "no X image of the screen's size";
-        to_.bytes = image_->bits_per_pixel / 8;
-        if (to_.bytes != 2 && to_.bytes != 4) return "the X image format is not 16 or 32 bits per pixel";
-        if (to_.bytes == 4 && depth == 32)
-            to_.opaque = uint32_t(~(visual->red_mask | visual->green_mask | visual->blue_mask));
-        build_565_table();
+        layout.bytes = image_->bits_per_pixel / 8;
+        if (layout.bytes != 2 && layout.bytes != 4) return "the X image format is not 16 or 32 bits per pixel";
+        if (layout.bytes == 4 && depth == 32)
+            layout.opaque = uint32_t(~(visual->red_mask | visual->green_mask | visual->blue_mask));
+        scanout_ = std::make_unique<Scanout>(screen_, out_w_, out_h_, layout);
 
         XSetWindowAttributes attrs{};
         attrs.background_pixmap = None;
@@ -216,7 +145,7 @@ public:
         XkbSetDetectableAutoRepeat(dpy_, True, nullptr);
         for (int vk = 1; vk < 256; ++vk) {
             int n = 0;
-            for (KeySym sym : syms_of(vk))
+            for (KeySym sym : keysyms_of_vk(vk))
                 if (KeyCode code = XKeysymToKeycode(dpy_, sym); code && n < 2) keycodes_[vk][n++] = code;
         }
         XMapWindow(dpy_, window_);
@@ -284,87 +213,16 @@ private:
         return image_->data != nullptr;
     }
 
-    void build_565_table()
+    void present(const Box& b)
     {
-        if (screen_.format != PixelFormat::Rgb565) return;
-        from_565_.resize(65536);
-        for (uint32_t v = 0; v < 65536; ++v) {
-            const uint32_t r = v >> 11, g = v >> 5 & 0x3F, b = v & 0x1F;
-            from_565_[v] = to_.pack(r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2);
-        }
-    }
-
-    void build_palette_table()
-    {
-        const PALETTEENTRY* pal = system_palette();
-        for (int i = 0; i < 256; ++i) from_8_[i] = to_.pack(pal[i].peRed, pal[i].peGreen, pal[i].peBlue);
-    }
-
-    // Output pixels [x0, x1) of output row y from the framebuffer.
-    template <class Out>
-    void convert(Out* out, int x0, int x1, int y) const
-    {
-        const int sy = scaled_ ? src_y_[size_t(y)] : y;
-        const uint8_t* row = screen_.pixels + screen_.stride * sy;
-        const int* sx = scaled_ ? src_x_.data() : nullptr;
-        auto at = [&](int x) { return sx ? sx[x] : x; };
-        switch (screen_.format) {
-        case PixelFormat::Indexed8:
-            for (int x = x0; x < x1; ++x) out[x] = Out(from_8_[row[at(x)]]);
-            break;
-        case PixelFormat::Rgb565: {
-            const uint16_t* p = reinterpret_cast<const uint16_t*>(row);
-            if (!sx && sizeof(Out) == 2 && to_.shift[0] == 11 && to_.width[1] == 6 && to_.shift[2] == 0)
-                std::memcpy(out + x0, p + x0, size_t(x1 - x0) * 2);
-            else
-                for (int x = x0; x < x1; ++x) out[x] = Out(from_565_[p[at(x)]]);
-            break;
-        }
-        case PixelFormat::Bgr24:
-            for (int x = x0; x < x1; ++x) {
-                const uint8_t* p = row + 3 * at(x);
-                out[x] = Out(to_.pack(p[2], p[1], p[0]));
-            }
-            break;
-        case PixelFormat::Bgrx32:
-            if (!sx && sizeof(Out) == 4 && to_.shift[0] == 16 && to_.shift[1] == 8 && to_.shift[2] == 0 &&
-                to_.width[0] == 8 && to_.width[1] == 8 && to_.width[2] == 8 && !to_.opaque) {
-                std::memcpy(out + x0, row + 4 * x0, size_t(x1 - x0) * 4);
-            } else {
-                for (int x = x0; x < x1; ++x) {
-                    const uint8_t* p = row + 4 * at(x);
-                    out[x] = Out(to_.pack(p[2], p[1], p[0]));
-                }
-            }
-            break;
-        }
-    }
-
-    // The first output pixel whose source is at or past value on that axis.
-    static int first_at(const std::vector<int>& map, int value)
-    {
-        return int(std::lower_bound(map.begin(), map.end(), value) - map.begin());
-    }
-
-    void present(Box b)
-    {
-        int x0 = b.left, x1 = b.right, y0 = b.top, y1 = b.bottom;
-        if (scaled_) {
-            x0 = first_at(src_x_, x0), x1 = first_at(src_x_, x1);
-            y0 = first_at(src_y_, y0), y1 = first_at(src_y_, y1);
-            if (x0 >= x1 || y0 >= y1) return;
-        }
-        for (int y = y0; y < y1; ++y) {
-            char* line = image_->data + ptrdiff_t(image_->bytes_per_line) * y;
-            if (to_.bytes == 2) convert(reinterpret_cast<uint16_t*>(line), x0, x1, y);
-            else convert(reinterpret_cast<uint32_t*>(line), x0, x1, y);
-        }
-        const unsigned w = unsigned(x1 - x0), h = unsigned(y1 - y0);
+        const Box o = scanout_->convert(b, reinterpret_cast<uint8_t*>(image_->data), image_->bytes_per_line);
+        if (o.empty()) return;
+        const unsigned w = unsigned(o.right - o.left), h = unsigned(o.bottom - o.top);
         if (shm_) {
-            XShmPutImage(dpy_, window_, gc_, image_, x0, y0, x0, y0, w, h, False);
+            XShmPutImage(dpy_, window_, gc_, image_, o.left, o.top, o.left, o.top, w, h, False);
             XSync(dpy_, False);  // the server has read the segment before it is written again
         } else {
-            XPutImage(dpy_, window_, gc_, image_, x0, y0, x0, y0, w, h);
+            XPutImage(dpy_, window_, gc_, image_, o.left, o.top, o.left, o.top, w, h);
             XFlush(dpy_);
         }
     }
@@ -379,14 +237,6 @@ private:
         }
         XChangeProperty(dpy_, window_, net_wm_name_, utf8_, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
-    }
-
-    // Output pixel to screen coordinates, inside the screen.
-    void to_screen(int x, int y, int& sx, int& sy) const
-    {
-        x = std::clamp(x, 0, out_w_ - 1), y = std::clamp(y, 0, out_h_ - 1);
-        sx = scaled_ ? src_x_[size_t(x)] : x;
-        sy = scaled_ ? src_y_[size_t(y)] : y;
     }
 
     void set_key_bit(unsigned code, bool down)
@@ -409,7 +259,7 @@ private:
         case MotionNotify:
             // Moves are kept to one per frame, the latest, as the queue
             // keeps one WM_MOUSEMOVE.
-            to_screen(e.xmotion.x, e.xmotion.y, motion_x_, motion_y_);
+            scanout_->to_screen(e.xmotion.x, e.xmotion.y, motion_x_, motion_y_);
             motion_ = true;
             break;
         case ButtonPress:
@@ -421,7 +271,7 @@ private:
             if (!message) break;
             post_motion();
             int x, y;
-            to_screen(e.xbutton.x, e.xbutton.y, x, y);
+            scanout_->to_screen(e.xbutton.x, e.xbutton.y, x, y);
             input::post_mouse(message, x, y);
             break;
         }
@@ -429,7 +279,7 @@ private:
         case KeyRelease: {
             const bool press = e.type == KeyPress;
             set_key_bit(e.xkey.keycode, press);
-            if (const int vk = vk_of(XLookupKeysym(&e.xkey, 0))) {
+            if (const int vk = vk_of_keysym(XLookupKeysym(&e.xkey, 0))) {
                 const bool system = vk == 0x12 || vk == 0x79;  // Alt and F10 are system keys
                 input::post_key(press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP), vk);
             }
@@ -451,7 +301,6 @@ private:
         using clock = std::chrono::steady_clock;
         const auto period = std::chrono::microseconds(16667);
         auto next = clock::now();
-        uint32_t generation = ~0u;
         const int x_fd = ConnectionNumber(dpy_);
         for (;;) {
             while (XPending(dpy_)) {
@@ -462,17 +311,17 @@ private:
             const auto now = clock::now();
             if (now >= next) {
                 next = std::max(next + period, now);
-                frame(generation);
+                frame();
                 continue;  // the frame's round trips may have queued events
             }
             pollfd fds[2] = {{x_fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
             const int wait_ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
             if (poll(fds, 2, wait_ms) > 0 && (fds[1].revents & POLLIN)) break;
         }
-        frame(generation);  // the last picture stays up while the program ends
+        frame();  // the last picture stays up while the program ends
     }
 
-    void frame(uint32_t& generation)
+    void frame()
     {
         post_motion();
         if (title_new_.exchange(false, std::memory_order_acquire)) {
@@ -488,14 +337,7 @@ private:
         for (int i = 0; i < 32; ++i) keymap_[i].store(uint8_t(keys[i]), std::memory_order_relaxed);
 
         Box b = damage_.take();
-        if (screen_.format == PixelFormat::Indexed8) {
-            const uint32_t now = system_palette_generation();
-            if (now != generation) {
-                generation = now;
-                build_palette_table();
-                full_ = true;
-            }
-        }
+        if (scanout_->follow_palette()) full_ = true;
         if (full_) b = Box{0, 0, screen_.width, screen_.height};
         full_ = false;
         if (!b.empty()) present(b);
@@ -510,12 +352,8 @@ private:
     XShmSegmentInfo shm_info_{};
     bool shm_ = false;
     Atom wm_delete_ = 0, net_wm_name_ = 0, utf8_ = 0;
-    XPixelLayout to_;
+    std::unique_ptr<Scanout> scanout_;
     int out_w_ = 0, out_h_ = 0;
-    bool scaled_ = false;
-    std::vector<int> src_x_, src_y_;
-    std::vector<uint32_t> from_565_;
-    uint32_t from_8_[256] = {};
     bool full_ = true;
     bool motion_ = false;
     int motion_x_ = 0, motion_y_ = 0;

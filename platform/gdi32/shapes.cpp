@@ -18,21 +18,6 @@ inline void span(const Dc& dc, int y, int x0, int x1, uint32_t pixel)
     if (x0 < x1) dc.surface->ops->fill_span(row_of(*dc.surface, y), x0, x1 - x0, pixel);
 }
 
-// The classic Windows scheme, for FillRect with (HBRUSH)(COLOR_x + 1).
-COLORREF system_colour(int index)
-{
-    static constexpr COLORREF kColours[31] = {
-        RGB(192, 192, 192), RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(128, 128, 128), RGB(192, 192, 192),
-        RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
-        RGB(192, 192, 192), RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 0, 128),     RGB(255, 255, 255),
-        RGB(192, 192, 192), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(192, 192, 192),
-        RGB(255, 255, 255), RGB(0, 0, 0),       RGB(223, 223, 223), RGB(0, 0, 0),       RGB(255, 255, 225),
-        RGB(180, 180, 180), RGB(0, 0, 255),     RGB(16, 132, 208),  RGB(181, 181, 181), RGB(0, 0, 128),
-        RGB(192, 192, 192),
-    };
-    return index >= 0 && index < 31 ? kColours[index] : RGB(0, 0, 0);
-}
-
 }  // namespace
 
 const EllipseRows& ellipse_rows(int w, int h)
@@ -149,29 +134,75 @@ static void ellipse_cosmetic(const Dc& dc, int l, int t, int r, int b, bool outl
     }
 }
 
-// The ellipse with a wide pen: the round pen swept along the one-pixel
-// outline, and the brush inside the outline where the pen leaves it.
+// Pixels of row y within half of the unit diagonal step from (px, py) to
+// (px + dx, py + dy), measured from half a pixel left of both: [lo, hi].
+static void diagonal_step_reach(int px, int py, int dx, int dy, int y, double half, int& lo, int& hi)
+{
+    const double k = 0.7071067811865476;  // 1 / sqrt(2)
+    const double ux = dx * k, uy = dy * k, ax = px - 0.5, ry = y - py;
+    // along: 0 <= (x - ax) ux + ry uy <= sqrt(2); across: |-(x - ax) uy + ry ux| <= half
+    double from = -1e18, to = 1e18;
+    auto slab = [&](double coef, double base, double low, double high) {
+        double u = (low - base) / coef, v = (high - base) / coef;
+        if (u > v) std::swap(u, v);
+        from = std::max(from, u), to = std::min(to, v);
+    };
+    slab(ux, ry * uy - ax * ux, 0, 1.4142135623730951);
+    slab(-uy, ry * ux + ax * uy, -half, half);
+    const double eps = 1e-9;
+    const int l = int(std::ceil(from - eps)), r = int(std::floor(to + eps));
+    if (l <= r) lo = std::min(lo, l), hi = std::max(hi, r);
+}
+
+// The ellipse with a wide pen: the round pen at every pixel of the one-pixel
+// outline, and a band of the pen's width along each diagonal step of it, as
+// GDI strokes the outline as a path; the brush inside where the pen leaves it.
 static void ellipse_wide(const Dc& dc, int l, int t, int r, int b, int width, uint32_t line, bool filled,
                          uint32_t fill, RECT& drawn)
 {
     const EllipseRows& rows = ellipse_rows(r - l, b - t);
     const int w = r - l, h = b - t;
     const PenShape shape(width);
-    const int reach_up = shape.half() + 1;
+    const double half = width / 2.0;
+    const int reach_up = shape.half() + 2;
     drawn = RECT{l - reach_up, t - reach_up, r + reach_up, b + reach_up};
+    struct Run {
+        int lo, hi;
+    };
+    // The left and right runs of the outline in row src (the same run twice
+    // in the top and bottom rows).
+    auto runs = [&](int src, Run& left, Run& right) {
+        const int o = rows.offset(src), e = std::min(rows.outline_end(src), w - o);
+        left = Run{l + o, l + e - 1};
+        right = Run{r - e, r - o - 1};
+    };
     const int y0 = std::max(t - reach_up, int(dc.clip.top)), y1 = std::min(b + reach_up, int(dc.clip.bottom));
     for (int y = y0; y < y1; ++y) {
         // Union of the pen's reach from the outline rows around this one,
         // kept apart for the left and the right run.
         int left_lo = INT32_MAX, left_hi = INT32_MIN, right_lo = INT32_MAX, right_hi = INT32_MIN;
-        for (int src = std::max(0, y - t - reach_up); src <= std::min(h - 1, y - t + reach_up); ++src) {
+        const int first = std::max(0, y - t - reach_up), last = std::min(h - 1, y - t + reach_up);
+        for (int src = first; src <= last; ++src) {
+            Run left, right;
+            runs(src, left, right);
             const Reach reach = shape.reach(y - t - src);
-            if (reach.lo > reach.hi) continue;
-            const int o = rows.offset(src), e = std::min(rows.outline_end(src), w - o);
-            left_lo = std::min(left_lo, l + o + reach.lo);
-            left_hi = std::max(left_hi, l + e - 1 + reach.hi);
-            right_lo = std::min(right_lo, r - e + reach.lo);
-            right_hi = std::max(right_hi, r - o - 1 + reach.hi);
+            if (reach.lo <= reach.hi) {
+                left_lo = std::min(left_lo, left.lo + reach.lo);
+                left_hi = std::max(left_hi, left.hi + reach.hi);
+                right_lo = std::min(right_lo, right.lo + reach.lo);
+                right_hi = std::max(right_hi, right.hi + reach.hi);
+            }
+            if (src == last || src + 1 >= h) continue;
+            // Diagonal steps to the next row, where the runs only touch at a corner.
+            Run next_left, next_right;
+            runs(src + 1, next_left, next_right);
+            const int ty = y;
+            auto step = [&](const Run& a, const Run& n, int& lo, int& hi) {
+                if (n.hi == a.lo - 1) diagonal_step_reach(a.lo, t + src, -1, 1, ty, half, lo, hi);
+                if (n.lo == a.hi + 1) diagonal_step_reach(a.hi, t + src, 1, 1, ty, half, lo, hi);
+            };
+            step(left, next_left, left_lo, left_hi);
+            step(right, next_right, right_lo, right_hi);
         }
         if (left_lo > left_hi) continue;
         if (filled && y >= t && y < b) {
@@ -246,7 +277,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
         if (s->object.null) return 1;
         colour = s->object.colour;
     } else if (uintptr_t(brush) >= 1 && uintptr_t(brush) <= 31) {
-        colour = system_colour(int(uintptr_t(brush)) - 1);  // (HBRUSH)(COLOR_x + 1)
+        colour = GetSysColor(int(uintptr_t(brush)) - 1);  // (HBRUSH)(COLOR_x + 1)
     } else {
         return 0;
     }

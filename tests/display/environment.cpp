@@ -3,6 +3,7 @@
 #include "display_env.h"
 
 #include <ftw.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,13 +12,8 @@
 
 namespace {
 
-std::string MakeTemp(const char* name)
-{
-    std::string path = std::string("/tmp/") + name + "XXXXXX";
-    return mkdtemp(path.data()) ? path : std::string();
-}
-
-const std::string scratch = MakeTemp("w32display-");
+// Named now, made when the tests start: listing the tests makes nothing.
+const std::string scratch = "/tmp/w32display-" + std::to_string(getpid());
 const std::string shots = scratch + "/shots";
 
 const bool configured = [] {
@@ -29,10 +25,11 @@ const bool configured = [] {
 }();
 
 // The files stay for a look when something failed.
-class Cleanup : public ::testing::Environment {
+class Scratch : public ::testing::Environment {
+    void SetUp() override { mkdir(scratch.c_str(), 0700); }
+
     void TearDown() override
     {
-        if (scratch.empty()) return;
         if (::testing::UnitTest::GetInstance()->Failed()) {
             std::fprintf(stderr, "display test files kept in %s\n", scratch.c_str());
             return;
@@ -42,7 +39,7 @@ class Cleanup : public ::testing::Environment {
     }
 };
 
-const auto* cleanup = ::testing::AddGlobalTestEnvironment(new Cleanup);
+const auto* scratchFolder = ::testing::AddGlobalTestEnvironment(new Scratch);
 
 }  // namespace
 

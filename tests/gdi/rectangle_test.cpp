@@ -177,3 +177,15 @@ TEST_P(RectangleTest, DegenerateBoxes)
         "............",
     }));
 }
+
+TEST_P(RectangleTest, FillRectTakesSystemColourBrushes)
+{
+    Canvas c(3, 2, GetParam());
+    const RECT r{0, 0, 3, 2};
+    EXPECT_TRUE(FillRect(c.dc(), &r, HBRUSH(uintptr_t(COLOR_WINDOW + 1))));
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    Canvas expected(3, 2, GetParam());
+    expected.clear(window);
+    EXPECT_EQ(GetPixel(c.dc(), 2, 1), GetPixel(expected.dc(), 2, 1));
+    EXPECT_EQ(FillRect(c.dc(), &r, HBRUSH(uintptr_t(0x7FFF))), 0);  // not a brush
+}
