@@ -12,7 +12,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../dev/lib/common.sh"
 
-bits=32 prefix= out= keep=0 diffargs=()
+bits=32 prefix='' out='' keep=0 diffargs=()
 while [ $# -gt 0 ]; do
   case $1 in
     --bits) bits=$2; shift ;;
@@ -41,7 +41,7 @@ mkdir -p "$out/ours" "$out/ref"
 
 say "ours: headless at 1024x768x$bits"
 W32_PRESENTER=headless W32_DISPLAY=1024x768x$bits \
-  "$build/linux/tools/gdiprobe/gdiprobe" "$out/ours" $prefix
+  "$build/linux/tools/gdiprobe/gdiprobe" "$out/ours" ${prefix:+"$prefix"}
 
 if [ $keep = 1 ]; then
   say "reference: kept from $out/ref"

@@ -40,7 +40,7 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
-runs=5 secs=1 modes="1024x768x16 1024x768x32 640x480x8" out=
+runs=5 secs=1 modes="1024x768x16 1024x768x32 640x480x8" out=''
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift ;;

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by dev/run, dev/test and the bench scripts: where things are, the
 # packages the project needs, and a quiet, reliable Wine in a virtual X screen.
 # Source it; it sets REPO and defines functions only.
