@@ -16,6 +16,10 @@
 #include <vector>
 
 namespace w32::display {
+
+DamageBox screen_damage;
+std::atomic<bool> screen_changed{false};
+
 namespace {
 
 // What queue_looked_at() needs to write DIR/0001.png, 0002.png, ...
@@ -39,8 +43,6 @@ struct State {
     std::unique_ptr<Surface, void (*)(Surface*)> owned{nullptr, nullptr};
     Surface fallback;             // when no framebuffer could be made
     Surface* screen = nullptr;
-    DamageBox scan_out;           // taken by the presenter's scan-out
-    std::atomic<bool> changed{false};  // since the last snapshot look
     Snapshots shots;
     std::unique_ptr<X11Presenter> x11;
 
@@ -73,7 +75,7 @@ struct State {
             if (!x_display || !*x_display) return;
         }
         const char* why = nullptr;
-        x11 = X11Presenter::open(*screen, scan_out, &why);
+        x11 = X11Presenter::open(*screen, screen_damage, &why);
         if (!x11 && want_x11) std::fprintf(stderr, "w32: W32_PRESENTER=x11: %s; running headless\n", why ? why : "no X server");
     }
 };
@@ -90,7 +92,7 @@ void take_snapshot(State& st)
     const Surface& s = *st.screen;
     if (!s.pixels) return;
     const uint32_t generation = s.bits == 8 ? system_palette_generation() : 0;
-    const bool changed = st.changed.exchange(false, std::memory_order_relaxed);
+    const bool changed = screen_changed.exchange(false, std::memory_order_relaxed);
     if (!changed && generation == shots.generation) return;
     shots.generation = generation;
 
@@ -125,8 +127,7 @@ void damage(int left, int top, int right, int bottom)
     if (right > s.width) right = s.width;
     if (bottom > s.height) bottom = s.height;
     if (left >= right || top >= bottom) return;
-    st.scan_out.add(left, top, right, bottom);
-    if (!st.changed.load(std::memory_order_relaxed)) st.changed.store(true, std::memory_order_relaxed);
+    damage_inside(left, top, right, bottom);
 }
 
 void queue_looked_at()

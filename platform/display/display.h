@@ -2,6 +2,10 @@
 // display setting in force, and the presenter that shows it.
 #pragma once
 #include <windows.h>
+
+#include <atomic>
+
+#include "display/damage.h"
 #include <cstddef>
 
 namespace w32 {
@@ -40,6 +44,20 @@ Surface& screen();
 // Marks an area of the screen as changed (screen coordinates, right and
 // bottom exclusive). Cheap: drawing calls it once per primitive.
 void damage(int left, int top, int right, int bottom);
+
+// What changed since the presenter's last scan-out, and whether anything
+// changed since the last snapshot look.
+extern DamageBox screen_damage;
+extern std::atomic<bool> screen_changed;
+
+// damage() for an area already inside the screen and not empty: inline,
+// because GDI calls it for every primitive, single pixels included.
+inline void damage_inside(int left, int top, int right, int bottom)
+{
+    screen_damage.add(left, top, right, bottom);
+    if (!screen_changed.load(std::memory_order_relaxed))
+        screen_changed.store(true, std::memory_order_relaxed);
+}
 
 // Called each time the program looks at its message queue: lets the
 // presenter deliver input, and writes a snapshot when W32_SNAPSHOT_DIR is set

@@ -109,7 +109,6 @@ void build_index_table(Dc& dc)
     }
 }
 
-void report_damage(const Dc&, int left, int top, int right, int bottom) { display::damage(left, top, right, bottom); }
 
 void fill_clipped(const Dc& dc, int l, int t, int r, int b, uint32_t pixel)
 {

@@ -2,6 +2,7 @@
 // objects and attributes. Drawing code gets a Dc from a handle and works in
 // surface coordinates, clipped once per primitive.
 #pragma once
+#include "display/display.h"
 #include "gdi32/objects.h"
 #include "gdi32/pixel_ops.h"
 #include <windows.h>
@@ -96,11 +97,11 @@ inline uint32_t resolve(Dc& dc, COLORREF colour) { return resolve_full(dc, colou
 // What a pixel value shows, as a COLORREF.
 inline COLORREF pixel_colour(const Dc& dc, uint32_t pixel) { return pixel_ops(dc.format).decode(pixel); }
 
-// Reports a changed area (surface coordinates, exclusive) of the screen.
-void report_damage(const Dc& dc, int left, int top, int right, int bottom);
+// Reports a changed area of the screen (surface coordinates, exclusive,
+// already inside the DC's clip and so inside the screen).
 inline void damage(const Dc& dc, int left, int top, int right, int bottom)
 {
-    if (dc.screen && left < right && top < bottom) report_damage(dc, left, top, right, bottom);
+    if (dc.screen && left < right && top < bottom) display::damage_inside(left, top, right, bottom);
 }
 
 // Cuts a rectangle to clip; false when nothing is left.
