@@ -128,6 +128,17 @@ bool IsHex8(const std::string& text, size_t& at)
 
 // A line that starts as a result line does: blanks, then a number within the
 // first five columns.
+// The eleven numbers of a result line separated by blanks, whatever their
+// widths; false when the line holds anything else.
+static bool ReadRowByBlanks(const std::string& row, ResultRow& fields)
+{
+    int used = 0;
+    int n = sscanf(row.c_str(), "%d %d %d %lf %lf %lf %lf %lf %lf %lf %lf%n", &fields.width, &fields.height,
+                   &fields.bits, &fields.figures[0], &fields.figures[1], &fields.figures[2], &fields.figures[3],
+                   &fields.figures[4], &fields.figures[5], &fields.figures[6], &fields.figures[7], &used);
+    return n == 11 && (size_t)used == row.size();
+}
+
 bool LooksLikeRow(const std::string& line)
 {
     size_t i = 0;
@@ -251,10 +262,11 @@ int Check(const char* path, const Options& options)
             break;
         }
         const std::string& row = c.Take("a result line");
-        if (row.size() != 85)
-            c.Fault("a result line has 85 characters, this has " + std::to_string(row.size()), c.next - 1);
+        // Read by blanks, not by the reader's fixed fields: a figure too wide
+        // for its field widens the line and is still written correctly.
         ResultRow fields;
-        ReadResultRow((row + "\n").c_str(), &fields);
+        if (!ReadRowByBlanks(row, fields))
+            c.Fault("a result line holds three whole numbers and eight figures", c.next - 1);
         char again[ResultLineCapacity];
         FormatResultLine(again, sizeof again, fields.width, fields.height, fields.bits, fields.figures);
         if (row + "\n" != again)
