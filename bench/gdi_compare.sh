@@ -28,7 +28,7 @@ done
 case $bits in 8|16|24|32) ;; *) echo "gdi_compare.sh: --bits is 8, 16, 24 or 32" >&2; exit 2 ;; esac
 
 export JOBS=${JOBS:-6}
-build=${GDIPROBE_BUILD:-$REPO/build/gdiprobe}
+build=$(realpath -m "${GDIPROBE_BUILD:-$REPO/build/gdiprobe}")  # in-wine runs in the output folder
 say "building gdiprobe (Linux and Windows x64) in $build"
 build_preset linux "$build/linux" gdiprobe probediff >/dev/null
 build_preset mingw-x64 "$build/mingw-x64" gdiprobe >/dev/null
