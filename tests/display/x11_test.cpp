@@ -24,6 +24,7 @@ struct XCase {
     int width, height;               // the X window it should get
     int tolerance;                   // per channel: an X screen of fewer bits rounds
     bool no_shm;
+    bool tarnel = false;             // Tarnel without words (its confirmation box), not the probe
 };
 
 const XCase kCases[] = {
@@ -56,11 +57,16 @@ protected:
                           {"W32_DISPLAY", c.setting},        {"W32_SNAPSHOT_DIR", folder_ + "/shots"},
                           {"W32_CONFIG_DIR", folder_ + "/config"}};
         if (c.no_shm) env.push_back({"W32_X11_NO_SHM", "1"});
-        probe_ = xtest::Spawn({DISPLAY_PROBE_PATH}, env, folder_ + "/probe.out", folder_ + "/probe.err");
+        // Tarnel writes its log in its current folder: the run goes in ours.
+        const std::vector<std::string> program =
+            c.tarnel ? std::vector<std::string>{"/usr/bin/env", "-C", folder_, TARNEL_PATH}
+                     : std::vector<std::string>{DISPLAY_PROBE_PATH};
+        probe_ = xtest::Spawn(program, env, folder_ + "/probe.out", folder_ + "/probe.err");
         ASSERT_GT(probe_, 0);
         std::string id;
         // Found by its title: the top-level window's text reaches the X window.
-        ASSERT_EQ(Tool({xdotool_, "search", "--sync", "--name", "^Display probe$"}, &id), 0) << "no X window";
+        const char* title = c.tarnel ? "Function Timing Test" : "^Display probe$";
+        ASSERT_EQ(Tool({xdotool_, "search", "--sync", "--name", title}, &id), 0) << "no X window";
         window_ = id.substr(0, id.find('\n'));
     }
 
@@ -238,6 +244,30 @@ TEST_P(X11Input, ClicksKeysAndTheEscapeKeyReachTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, X11Input, ::testing::Values(kCases[0], kCases[5]),
+                         [](const ::testing::TestParamInfo<XCase>& info) { return std::string(info.param.name); });
+
+// Tarnel itself, started by hand: while its confirmation box waits, the
+// screen stands still, so the X window must show exactly what the headless
+// snapshot of that moment holds. Escape then cancels, and nothing is written.
+class X11TarnelBox : public X11Presenter {};
+
+TEST_P(X11TarnelBox, ConfirmationBoxShowsAsTheSnapshotAndEscapeCancels)
+{
+    ExpectWindowShowsSnapshot();
+    // With no window manager the key goes to the window under the pointer.
+    ASSERT_EQ(Tool({xdotool_, "mousemove", "20", "60", "key", "Escape"}), 0);
+    EXPECT_EQ(xtest::Wait(probe_, 10), 0);
+    probe_ = -1;
+    struct stat st;
+    EXPECT_NE(stat((folder_ + "/VideoLog.txt").c_str(), &st), 0) << "a cancelled run opened the log";
+}
+
+const XCase kTarnelCases[] = {
+    {"Tarnel_X24_Setting8", 1280, 1024, 24, "640x480x8", 640, 480, 0, false, true},
+    {"Tarnel_X16_Setting16", 1280, 1024, 16, "800x600x16", 800, 600, 4, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, X11TarnelBox, ::testing::ValuesIn(kTarnelCases),
                          [](const ::testing::TestParamInfo<XCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
