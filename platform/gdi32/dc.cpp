@@ -119,7 +119,7 @@ void fill_clipped(const Dc& dc, int l, int t, int r, int b, uint32_t pixel)
         ops.fill_column(row + ptrdiff_t(l) * ops.bytes, s.stride, b - t, pixel);
         return;
     }
-    for (int y = t; y < b; ++y, row += s.stride) ops.fill_span(row, l, r - l, pixel);
+    ops.fill_rows(row, s.stride, l, r - l, b - t, pixel);
 }
 
 HDC create_screen_dc(int origin_x, int origin_y, const RECT& clip)

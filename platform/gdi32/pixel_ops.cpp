@@ -36,7 +36,15 @@ inline void fill_chunks(uint8_t* p, size_t n, Chunk c)
 
 // ---- 8 bits: the pixel is a system palette slot
 
-void fill8(uint8_t* row, int x, int count, uint32_t pixel) { std::memset(row + x, int(pixel & 0xFF), size_t(count)); }
+void fill8(uint8_t* row, int x, int count, uint32_t pixel)
+{
+    // Short test-area rows: inline stores beat a call into memset.
+    if (count < 16) {
+        std::memset(row + x, int(pixel & 0xFF), size_t(count));
+        return;
+    }
+    fill_chunks(row + x, size_t(count), repeat32((pixel & 0xFF) * 0x01010101u));
+}
 void column8(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 {
     for (; count > 0; --count, p += stride) *p = uint8_t(pixel);
@@ -161,12 +169,33 @@ void column32(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 void put32(uint8_t* row, int x, uint32_t pixel) { reinterpret_cast<uint32_t*>(row)[x] = pixel; }
 uint32_t get32(const uint8_t* row, int x) { return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF; }
 
+// Whole rectangles per format, with the row fill inlined into the loop.
+template <void (*Fill)(uint8_t*, int, int, uint32_t)>
+void rows_of(uint8_t* row, ptrdiff_t stride, int x, int count, int rows, uint32_t pixel)
+{
+    for (; rows > 0; --rows, row += stride) Fill(row, x, count, pixel);
+}
+
+template <void (*Fill)(uint8_t*, int, int, uint32_t), void (*Put)(uint8_t*, int, uint32_t)>
+void framed_rows_of(uint8_t* row, ptrdiff_t stride, int x, int count, int rows, uint32_t edge, uint32_t inside)
+{
+    for (; rows > 0; --rows, row += stride) {
+        Put(row, x, edge);
+        if (count > 2) Fill(row, x + 1, count - 2, inside);
+        Put(row, x + count - 1, edge);
+    }
+}
+
+#define W32_OPS(format, bytes, fill, column, put, get, encode, decode) \
+    {format, bytes, fill, rows_of<fill>, framed_rows_of<fill, put>, column, put, get, encode, decode}
+
 constexpr PixelOps kOps[4] = {
-    {PixelFormat::Indexed8, 1, fill8, column8, put8, get8, encode8, decode8},
-    {PixelFormat::Rgb565, 2, fill16, column16, put16, get16, encode16, decode16},
-    {PixelFormat::Bgr24, 3, fill24, column24, put24, get24, encode_bgr, decode_bgr},
-    {PixelFormat::Bgrx32, 4, fill32, column32, put32, get32, encode_bgr, decode_bgr},
+    W32_OPS(PixelFormat::Indexed8, 1, fill8, column8, put8, get8, encode8, decode8),
+    W32_OPS(PixelFormat::Rgb565, 2, fill16, column16, put16, get16, encode16, decode16),
+    W32_OPS(PixelFormat::Bgr24, 3, fill24, column24, put24, get24, encode_bgr, decode_bgr),
+    W32_OPS(PixelFormat::Bgrx32, 4, fill32, column32, put32, get32, encode_bgr, decode_bgr),
 };
+#undef W32_OPS
 
 }  // namespace
 

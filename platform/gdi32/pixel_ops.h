@@ -13,6 +13,13 @@ struct PixelOps {
     int bytes;  // per pixel
     // count >= 1 pixels of one row from x on.
     void (*fill_span)(uint8_t* row, int x, int count, uint32_t pixel);
+    // rows >= 1 rows of count >= 1 pixels from x on: a rectangle in one call.
+    void (*fill_rows)(uint8_t* row, ptrdiff_t stride, int x, int count, int rows, uint32_t pixel);
+    // rows >= 1 rows of count >= 1 pixels from x on, the first and last pixel
+    // of each in edge, the rest in inside: the sides and inside of an outlined
+    // rectangle, row by row so each row is written once.
+    void (*framed_rows)(uint8_t* row, ptrdiff_t stride, int x, int count, int rows, uint32_t edge,
+                        uint32_t inside);
     // count >= 1 pixels of one column, starting at p.
     void (*fill_column)(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel);
     void (*put)(uint8_t* row, int x, uint32_t pixel);

@@ -72,6 +72,14 @@ static void draw_rectangle(Dc& dc, int l, int t, int r, int b)
                 ops.fill_span(row, dl, dr - dl, line);
                 continue;
             }
+            if (left_in && right_in && !brush.null) {
+                // Both sides showing: every middle row left in one call.
+                const int rows = std::min(db, b - 1) - y;
+                ops.framed_rows(row, s.stride, l, r - l, rows, line, fill);
+                y += rows - 1;
+                row += s.stride * (rows - 1);
+                continue;
+            }
             if (left_in) ops.put(row, l, line);
             if (!brush.null && il < ir) ops.fill_span(row, il, ir - il, fill);
             if (right_in) ops.put(row, r - 1, line);
