@@ -3,6 +3,7 @@
 // the runner tests and the end-to-end screen tests use it.
 #pragma once
 #include <png.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -72,6 +73,25 @@ inline bool WritePpm(const std::string& path, const RgbImage& image)
     std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
     const bool ok = std::fwrite(image.rgb.data(), 1, image.rgb.size(), file) == image.rgb.size();
     return std::fclose(file) == 0 && ok;
+}
+
+// A window's client area read back through GetPixel, written as a PPM: what
+// a program drew, whatever the display's format.
+inline void WriteClientArea(HDC dc, const RECT& client, const std::string& path)
+{
+    RgbImage image;
+    image.width = client.right - client.left;
+    image.height = client.bottom - client.top;
+    if (image.width <= 0 || image.height <= 0)
+        return;
+    image.rgb.resize(size_t(image.width) * image.height * 3);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            uint8_t* p = image.at(x, y);
+            p[0] = GetRValue(c), p[1] = GetGValue(c), p[2] = GetBValue(c);
+        }
+    WritePpm(path, image);
 }
 
 struct PixelBox { int left, top, right, bottom; };  // right and bottom exclusive

@@ -11,24 +11,6 @@
 
 namespace {
 
-// In the child: the client area through GetPixel, as a PPM at RUNNER_OUT.
-void WriteClientArea(HDC dc, const char* path)
-{
-    RgbImage image;
-    image.width = RectClient.right - RectClient.left;
-    image.height = RectClient.bottom - RectClient.top;
-    if (image.width <= 0 || image.height <= 0)
-        return;
-    image.rgb.resize(size_t(image.width) * image.height * 3);
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const COLORREF c = GetPixel(dc, x, y);
-            uint8_t* p = image.at(x, y);
-            p[0] = GetRValue(c), p[1] = GetGValue(c), p[2] = GetBValue(c);
-        }
-    WritePpm(path, image);
-}
-
 void PictureScenario()
 {
     HWND window = OpenTestWindow();
@@ -39,7 +21,7 @@ void PictureScenario()
     Report("palette", TestPalette != NULL);
     Report("picturedc", PictureDC != NULL && PictureBitmap != NULL);
     Report("banddc", BandDC != NULL && BandBitmap != NULL);
-    WriteClientArea(dc, std::getenv("RUNNER_OUT"));
+    WriteClientArea(dc, RectClient, std::getenv("RUNNER_OUT"));
 }
 
 const ChildScenario picture("picture", PictureScenario);

@@ -14,23 +14,6 @@
 
 namespace {
 
-void WriteClient(HDC dc, const std::string& path)
-{
-    RgbImage image;
-    image.width = RectClient.right - RectClient.left;
-    image.height = RectClient.bottom - RectClient.top;
-    if (image.width <= 0 || image.height <= 0)
-        return;
-    image.rgb.resize(size_t(image.width) * image.height * 3);
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const COLORREF c = GetPixel(dc, x, y);
-            uint8_t* p = image.at(x, y);
-            p[0] = GetRValue(c), p[1] = GetGValue(c), p[2] = GetBValue(c);
-        }
-    WritePpm(path, image);
-}
-
 void ProgressScenario()
 {
     HWND window = OpenTestWindow();
@@ -38,7 +21,7 @@ void ProgressScenario()
     SetUpPicture(window, dc);
     const std::string prefix = std::getenv("RUNNER_OUT");
     DrawProgressScreens(dc, [&](int step) {
-        WriteClient(dc, prefix + "-screen" + std::to_string(step) + ".ppm");
+        WriteClientArea(dc, RectClient, prefix + "-screen" + std::to_string(step) + ".ppm");
         RECT boxes[8];
         const int n = ProgressTextBoxes(dc, boxes);
         for (int i = 0; i < n; ++i) {
