@@ -15,7 +15,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -39,14 +38,17 @@ namespace {
 // headless, and nothing talks to the server again.
 std::atomic<bool> server_lost{false};
 
-// Xlib ends the process when this returns, so the scan-out thread ends
-// itself instead; it is the only thread that talks to the server.
 int note_server_lost(::Display*)
 {
-    server_lost.store(true, std::memory_order_release);
-    std::fprintf(stderr, "w32: lost the X server; going on headless\n");
-    pthread_exit(nullptr);
+    if (!server_lost.exchange(true, std::memory_order_acq_rel))
+        std::fprintf(stderr, "w32: lost the X server; going on headless\n");
+    return 0;
 }
+
+// Called where Xlib would end the process after a lost connection: returning
+// lets the failed call return, and the scan-out loop, the only code that
+// talks to the server, stops at its next look at server_lost.
+void keep_running(::Display*, void*) {}
 
 int shm_failed = 0;
 int note_shm_error(::Display*, XErrorEvent*)
@@ -90,6 +92,7 @@ public:
         dpy_ = XOpenDisplay(nullptr);
         if (!dpy_) return "no X server answers";
         XSetIOErrorHandler(note_server_lost);
+        XSetIOErrorExitHandler(dpy_, keep_running, nullptr);
         const int scr = DefaultScreen(dpy_);
         ::Visual* visual = DefaultVisual(dpy_, scr);
         const int depth = DefaultDepth(dpy_, scr);
@@ -303,11 +306,12 @@ private:
         auto next = clock::now();
         const int x_fd = ConnectionNumber(dpy_);
         for (;;) {
-            while (XPending(dpy_)) {
+            while (!lost() && XPending(dpy_)) {
                 XEvent e;
                 XNextEvent(dpy_, &e);
                 handle(e);
             }
+            if (lost()) return;
             const auto now = clock::now();
             if (now >= next) {
                 next = std::max(next + period, now);
@@ -318,7 +322,7 @@ private:
             const int wait_ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
             if (poll(fds, 2, wait_ms) > 0 && (fds[1].revents & POLLIN)) break;
         }
-        frame();  // the last picture stays up while the program ends
+        if (!lost()) frame();  // the last picture stays up while the program ends
     }
 
     void frame()
@@ -334,6 +338,7 @@ private:
         }
         char keys[32];
         XQueryKeymap(dpy_, keys);
+        if (lost()) return;
         for (int i = 0; i < 32; ++i) keymap_[i].store(uint8_t(keys[i]), std::memory_order_relaxed);
 
         Box b = damage_.take();
