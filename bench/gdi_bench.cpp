@@ -5,7 +5,7 @@
 //   W32_PRESENTER=headless W32_DISPLAY=1024x768x32 build/<dir>/bench/gdi_bench
 #include "display/display.h"
 #include "gdi32/dc_access.h"
-#include "gdi32/surface.h"
+#include "surface/surface.h"
 #include <benchmark/benchmark.h>
 #include <windows.h>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "display/scanout.h"
 #include "display/display.h"
 #include "gdi32/dc_access.h"
-#include "gdi32/surface.h"
+#include "surface/surface.h"
 
 #include <cstdlib>
 #include <cstring>

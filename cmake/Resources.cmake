@@ -21,5 +21,7 @@ function(w32_resources target script)
       DEPENDS ${deps} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
       COMMENT "Embedding ${script}")
     target_sources(${target} PRIVATE ${out})
+    # The generated source registers itself with the layer's resource loader.
+    set_source_files_properties(${out} PROPERTIES INCLUDE_DIRECTORIES ${CMAKE_BINARY_DIR}/platform/include_roots/user32)
   endif()
 endfunction()

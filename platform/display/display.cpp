@@ -4,7 +4,7 @@
 #include "display/damage.h"
 #include "display/png_writer.h"
 #include "display/x11_presenter.h"
-#include "gdi32/surface.h"
+#include "surface/surface.h"
 
 #include <sys/stat.h>
 

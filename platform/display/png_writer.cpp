@@ -1,7 +1,7 @@
 // PNG output through libpng: the snapshots and the test pictures.
 #include "display/png_writer.h"
 #include "display/display.h"
-#include "gdi32/surface.h"
+#include "surface/surface.h"
 
 #include <png.h>
 

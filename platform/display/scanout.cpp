@@ -1,7 +1,7 @@
 // Framebuffer pixels to X image pixels: a table per pixel for the 8- and
 // 16-bit formats, straight copies where the layouts agree.
 #include "display/scanout.h"
-#include "gdi32/surface.h"
+#include "surface/surface.h"
 
 #include <algorithm>
 #include <cstring>

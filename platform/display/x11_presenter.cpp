@@ -7,8 +7,8 @@
 #include "display/x11_presenter.h"
 #include "display/scanout.h"
 #include "display/x11_keys.h"
-#include "gdi32/surface.h"
-#include "user32/input.h"
+#include "surface/surface.h"
+#include "display/input_sink.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -257,7 +257,7 @@ private:
             full_ = true;
             break;
         case ClientMessage:
-            if (Atom(e.xclient.data.l[0]) == wm_delete_) input::post_close_request();
+            if (Atom(e.xclient.data.l[0]) == wm_delete_) { if (InputSink* in = input_sink()) in->close_request(); }
             break;
         case MotionNotify:
             // Moves are kept to one per frame, the latest, as the queue
@@ -275,7 +275,7 @@ private:
             post_motion();
             int x, y;
             scanout_->to_screen(e.xbutton.x, e.xbutton.y, x, y);
-            input::post_mouse(message, x, y);
+            if (InputSink* in = input_sink()) in->mouse(message, x, y);
             break;
         }
         case KeyPress:
@@ -284,7 +284,7 @@ private:
             set_key_bit(e.xkey.keycode, press);
             if (const int vk = vk_of_keysym(XLookupKeysym(&e.xkey, 0))) {
                 const bool system = vk == 0x12 || vk == 0x79;  // Alt and F10 are system keys
-                input::post_key(press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP), vk);
+                if (InputSink* in = input_sink()) in->key(press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP), vk);
             }
             break;
         }
@@ -295,7 +295,8 @@ private:
 
     void post_motion()
     {
-        if (motion_) input::post_mouse(WM_MOUSEMOVE, motion_x_, motion_y_);
+        if (motion_)
+            if (InputSink* in = input_sink()) in->mouse(WM_MOUSEMOVE, motion_x_, motion_y_);
         motion_ = false;
     }
 

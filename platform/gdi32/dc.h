@@ -4,7 +4,7 @@
 #pragma once
 #include "display/display.h"
 #include "gdi32/objects.h"
-#include "gdi32/pixel_ops.h"
+#include "surface/pixel_ops.h"
 #include <windows.h>
 
 namespace w32::gdi {

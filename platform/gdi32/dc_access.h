@@ -19,4 +19,7 @@ void reset_dc_state(HDC dc);
 // display's format: lets tests draw in every format in one process.
 HBITMAP create_bitmap_with_bits(int width, int height, int bits);
 
+// FillRect's drawing with a real brush (USER32 maps system-colour brushes).
+int fill_rect(HDC dc, const RECT* rect, HBRUSH brush);
+
 }  // namespace w32::gdi

@@ -1,7 +1,7 @@
 // Pens, brushes, bitmaps, palettes and the stock objects; selection and deletion.
 #include "gdi32/dc.h"
 #include "gdi32/objects.h"
-#include "gdi32/pixel_ops.h"
+#include "surface/pixel_ops.h"
 #include "display/display.h"
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 // maps, and a stale handle of a freed slot is refused.
 #pragma once
 #include "gdi32/palette.h"
-#include "gdi32/surface.h"
+#include "surface/surface.h"
 #include <windows.h>
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
-// The system palette of an 8-bit display: slots 0-9 and 246-255 hold the 20
-// static colours; the 236 between them belong to realised palettes.
+// Realising logical palettes into the system palette.
 #include "gdi32/palette.h"
-#include "gdi32/surface.h"
+#include "surface/surface.h"
+#include "surface/system_palette.h"
 #include <atomic>
 #include <cstring>
 
@@ -9,44 +9,14 @@ namespace w32 {
 namespace gdi {
 namespace {
 
-constexpr int kFirstFree = 10;
-constexpr int kLastFree = 245;
+using SystemPalette = w32::SystemPalette;
+constexpr int kFirstFree = kFirstFreeSlot;
+constexpr int kLastFree = kLastFreeSlot;
+constexpr const PALETTEENTRY* kStatic = kStaticColours;
 
-constexpr PALETTEENTRY kStatic[20] = {
-    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
-    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
-    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
-    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
-    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
-};
+SystemPalette& sys() { return system_palette_store(); }
 
-struct SystemPalette {
-    PALETTEENTRY entries[256];
-    uint32_t owner[256];  // handle value of the palette that placed the slot, 0 = free
-    uint32_t foreground = 0;
-    std::atomic<uint32_t> generation{1};
-
-    SystemPalette() { reset(); }
-    void reset()
-    {
-        std::memset(entries, 0, sizeof entries);
-        std::memset(owner, 0, sizeof owner);
-        for (int i = 0; i < 10; ++i) {
-            entries[i] = kStatic[i];
-            entries[246 + i] = kStatic[10 + i];
-        }
-        foreground = 0;
-        generation.fetch_add(1, std::memory_order_release);
-    }
-};
-
-SystemPalette& sys()
-{
-    static SystemPalette palette;
-    return palette;
-}
-
-bool is_static(int slot) { return slot < kFirstFree || slot > kLastFree; }
+bool is_static(int slot) { return is_static_slot(slot); }
 
 uint32_t distance(const PALETTEENTRY& e, uint32_t r, uint32_t g, uint32_t b)
 {
@@ -148,7 +118,5 @@ void reset_system_palette() { sys().reset(); }
 
 }  // namespace gdi
 
-const PALETTEENTRY* system_palette() { return gdi::sys().entries; }
-uint32_t system_palette_generation() { return gdi::sys().generation.load(std::memory_order_acquire); }
 
 }  // namespace w32

@@ -2,6 +2,7 @@
 // A one-pixel pen draws the shape's outline pixels; a wide pen is the round
 // pen swept along that outline, so it is centred on it.
 #include "gdi32/dc.h"
+#include "gdi32/dc_access.h"
 #include "gdi32/ellipse_rows.h"
 #include <algorithm>
 #include <cmath>
@@ -276,7 +277,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
     return TRUE;
 }
 
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
+int w32::gdi::fill_rect(HDC dc, const RECT* rect, HBRUSH brush)
 {
     Dc* d = find_dc(dc);
     if (!d || !rect) return 0;
@@ -284,8 +285,6 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     if (auto* s = brushes().find(brush)) {
         if (s->object.null) return 1;
         colour = s->object.colour;
-    } else if (uintptr_t(brush) >= 1 && uintptr_t(brush) <= 31) {
-        colour = GetSysColor(int(uintptr_t(brush)) - 1);  // (HBRUSH)(COLOR_x + 1)
     } else {
         return 0;
     }

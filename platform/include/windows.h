@@ -673,6 +673,12 @@ int SetBkMode(HDC dc, int mode);
 COLORREF GetTextColor(HDC dc);
 COLORREF GetBkColor(HDC dc);
 
+// ------------------------------------------------------- further sections
+#include "w32/dialogs.h"
+#include "w32/controls.h"
+#include "w32/menus.h"
+#include "w32/display_settings.h"
+
 // ------------------------------------------------------------------ entry
 
 // The program supplies WinMain; the layer's entry calls it with the command

@@ -2,7 +2,7 @@
 // presenter, then WM_QUIT, then WM_PAINT for windows with something to
 // paint. The presenter's thread only adds to a locked inbox; the program's
 // thread empties it each time it looks at the queue.
-#include "user32/input.h"
+#include "display/input_sink.h"
 #include "user32/keyboard_state.h"
 #include "user32/window_manager.h"
 
@@ -257,25 +257,26 @@ void remove_messages_for(HWND handle)
 
 }  // namespace w32::user
 
-namespace w32::input {
+namespace w32::user {
+namespace {
 
-void post_close_request()
-{
-    user::post_input(user::InputEvent{user::InputEvent::Close, WM_CLOSE, 0, 0});
-}
+// The presenters' events enter the queue here.
+class QueueSink final : public display::InputSink {
+public:
+    QueueSink() { display::set_input_sink(this); }
+    void close_request() override { post_input(InputEvent{InputEvent::Close, WM_CLOSE, 0, 0}); }
+    void mouse(UINT message, int x, int y) override { post_input(InputEvent{InputEvent::Mouse, message, x, y}); }
+    void key(UINT message, int vk) override
+    {
+        note_presenter_key(vk, message == WM_KEYDOWN || message == WM_SYSKEYDOWN);
+        post_input(InputEvent{InputEvent::Key, message, vk, 0});
+    }
+};
 
-void post_mouse(UINT message, int x, int y)
-{
-    user::post_input(user::InputEvent{user::InputEvent::Mouse, message, x, y});
-}
+QueueSink queue_sink;
 
-void post_key(UINT message, int vk)
-{
-    user::note_presenter_key(vk, message == WM_KEYDOWN || message == WM_SYSKEYDOWN);
-    user::post_input(user::InputEvent{user::InputEvent::Key, message, vk, 0});
-}
-
-}  // namespace w32::input
+}  // namespace
+}  // namespace w32::user
 
 using namespace w32::user;
 

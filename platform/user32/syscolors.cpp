@@ -1,4 +1,5 @@
 // The system colours of the classic 3-D look, and their permanent brushes.
+#include "gdi32/dc_access.h"
 #include "user32/window_manager.h"
 
 namespace w32::user {
@@ -54,4 +55,12 @@ HBRUSH GetSysColorBrush(int index)
     if (!brushes[index])
         brushes[index] = CreateSolidBrush(colours[index]);
     return brushes[index];
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
+{
+    // (HBRUSH)(COLOR_x + 1) names a system colour.
+    if (uintptr_t(brush) >= 1 && uintptr_t(brush) <= 31)
+        brush = GetSysColorBrush(int(uintptr_t(brush)) - 1);
+    return w32::gdi::fill_rect(dc, rect, brush);
 }

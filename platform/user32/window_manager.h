@@ -1,5 +1,5 @@
 // The window manager's own view of classes and windows. One thread (the
-// program's) owns all of this; the presenter reaches it only through input.h.
+// program's) owns all of this; the presenters reach it only through the display input sink.
 #pragma once
 #include <windows.h>
 

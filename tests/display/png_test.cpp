@@ -3,7 +3,7 @@
 #include "display/display.h"
 #include "display_env.h"
 #include "gdi32/dc_access.h"
-#include "gdi32/surface.h"
+#include "surface/surface.h"
 #include "runner/picture_png.h"
 
 #include <sys/stat.h>

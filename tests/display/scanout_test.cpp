@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include "display/scanout.h"
 #include "display/x11_keys.h"
-#include "gdi32/surface.h"
+#include "surface/surface.h"
 
 #include <X11/keysym.h>
 

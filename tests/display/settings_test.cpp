@@ -1,7 +1,7 @@
 // Display settings: the text form, the stored setting, and which one is in force.
 #include <gtest/gtest.h>
 #include "display/settings.h"
-#include "gdi32/surface.h"
+#include "surface/surface.h"
 #include "display_env.h"
 
 #include <fstream>

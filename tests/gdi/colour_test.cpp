@@ -2,7 +2,7 @@
 // indices through the selected palette, and realisation at 8 bits.
 #include "canvas.h"
 #include "gdi32/palette.h"
-#include "gdi32/surface.h"
+#include "surface/surface.h"
 #include <gtest/gtest.h>
 #include <vector>
 

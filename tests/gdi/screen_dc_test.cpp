@@ -2,7 +2,7 @@
 // its clip, and reports the changed area to the display.
 #include "canvas.h"
 #include "display/display.h"
-#include "gdi32/surface.h"
+#include "surface/surface.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <vector>

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include "user32/input.h"
+#include "display/input_sink.h"
 #include "user32/recorder.h"
 
 namespace {
@@ -61,29 +61,29 @@ TEST(Controls, PushButtonClickedWithTheMouse)
     pump();
     rec::log().clear();
     // Pressed, dragged off (no click), back on and let go (a click).
-    w32::input::post_mouse(WM_LBUTTONDOWN, 110, 110);
-    w32::input::post_mouse(WM_MOUSEMOVE, 10, 10);
+    w32::display::input_sink()->mouse(WM_LBUTTONDOWN, 110, 110);
+    w32::display::input_sink()->mouse(WM_MOUSEMOVE, 10, 10);
     pump();
     EXPECT_EQ(GetCapture(), button);
     EXPECT_EQ(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
-    w32::input::post_mouse(WM_MOUSEMOVE, 120, 110);
+    w32::display::input_sink()->mouse(WM_MOUSEMOVE, 120, 110);
     pump();
     EXPECT_NE(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
-    w32::input::post_mouse(WM_LBUTTONUP, 120, 110);
+    w32::display::input_sink()->mouse(WM_LBUTTONUP, 120, 110);
     pump();
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(GetFocus(), button);
     EXPECT_EQ(commands_to(p.window), (std::vector<WPARAM>{MAKEWPARAM(936, BN_CLICKED)}));
     // Let go outside: nothing.
     rec::log().clear();
-    w32::input::post_mouse(WM_LBUTTONDOWN, 110, 110);
-    w32::input::post_mouse(WM_LBUTTONUP, 5, 5);
+    w32::display::input_sink()->mouse(WM_LBUTTONDOWN, 110, 110);
+    w32::display::input_sink()->mouse(WM_LBUTTONUP, 5, 5);
     pump();
     EXPECT_TRUE(commands_to(p.window).empty());
     // A disabled button takes no input.
     EnableWindow(button, FALSE);
-    w32::input::post_mouse(WM_LBUTTONDOWN, 110, 110);
-    w32::input::post_mouse(WM_LBUTTONUP, 110, 110);
+    w32::display::input_sink()->mouse(WM_LBUTTONDOWN, 110, 110);
+    w32::display::input_sink()->mouse(WM_LBUTTONUP, 110, 110);
     pump();
     EXPECT_TRUE(commands_to(p.window).empty());
 }

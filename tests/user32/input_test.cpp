@@ -1,8 +1,8 @@
-// Input from the presenter (user32/input.h) reaching windows.
+// Input from the presenter (the display input sink) reaching windows.
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include "user32/input.h"
+#include "display/input_sink.h"
 #include "user32/recorder.h"
 
 #include <thread>
@@ -33,7 +33,7 @@ TEST(Input, CloseRequestClosesTheActiveWindow)
     HWND w = framed("CloseRequest", 0, 0);
     ASSERT_EQ(GetActiveWindow(), w);
     rec::log().clear();
-    w32::input::post_close_request();
+    w32::display::input_sink()->close_request();
     pump();
     EXPECT_EQ(rec::sent_to(w, {WM_CLOSE, WM_DESTROY}), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
     EXPECT_FALSE(IsWindow(w));
@@ -47,13 +47,13 @@ TEST(Input, CloseBoxOfTheCaption)
     // The close box: 16 x 14, 2 pixels in from the frame (3) at the top right.
     POINT box{r.right - 3 - 2 - 8, r.top + 3 + 2 + 7};
     rec::log().clear();
-    w32::input::post_mouse(WM_LBUTTONDOWN, box.x, box.y);
-    w32::input::post_mouse(WM_LBUTTONUP, box.x + 30, box.y);  // let go off the box: nothing
+    w32::display::input_sink()->mouse(WM_LBUTTONDOWN, box.x, box.y);
+    w32::display::input_sink()->mouse(WM_LBUTTONUP, box.x + 30, box.y);  // let go off the box: nothing
     pump();
     EXPECT_TRUE(IsWindow(w));
     EXPECT_TRUE(rec::sent_to(w, {WM_CLOSE, WM_LBUTTONDOWN, WM_LBUTTONUP}).empty()) << "the frame is not the client";
-    w32::input::post_mouse(WM_LBUTTONDOWN, box.x, box.y);
-    w32::input::post_mouse(WM_LBUTTONUP, box.x, box.y);
+    w32::display::input_sink()->mouse(WM_LBUTTONDOWN, box.x, box.y);
+    w32::display::input_sink()->mouse(WM_LBUTTONUP, box.x, box.y);
     pump();
     EXPECT_FALSE(IsWindow(w));
 }
@@ -66,11 +66,11 @@ TEST(Input, MouseAndKeysGoWhereWindowsSendThem)
     rec::log().clear();
     // From another thread, as the presenter does.
     std::thread presenter([&] {
-        w32::input::post_mouse(WM_MOUSEMOVE, origin.x + 5, origin.y + 6);
-        w32::input::post_mouse(WM_LBUTTONDOWN, origin.x + 7, origin.y + 8);
-        w32::input::post_key(WM_KEYDOWN, 'A');
-        w32::input::post_key(WM_KEYUP, 'A');
-        w32::input::post_mouse(WM_LBUTTONDOWN, 5, 5);  // the desktop: nobody's
+        w32::display::input_sink()->mouse(WM_MOUSEMOVE, origin.x + 5, origin.y + 6);
+        w32::display::input_sink()->mouse(WM_LBUTTONDOWN, origin.x + 7, origin.y + 8);
+        w32::display::input_sink()->key(WM_KEYDOWN, 'A');
+        w32::display::input_sink()->key(WM_KEYUP, 'A');
+        w32::display::input_sink()->mouse(WM_LBUTTONDOWN, 5, 5);  // the desktop: nobody's
     });
     presenter.join();
     pump();
@@ -91,7 +91,7 @@ TEST(Input, MouseAndKeysGoWhereWindowsSendThem)
     EXPECT_EQ(got[3].wParam, WPARAM('a'));
     EXPECT_EQ(got[4].message, UINT(WM_KEYUP));
     // Alt+F4 closes it.
-    w32::input::post_key(WM_SYSKEYDOWN, 0x73);
+    w32::display::input_sink()->key(WM_SYSKEYDOWN, 0x73);
     pump();
     EXPECT_FALSE(IsWindow(w));
 }

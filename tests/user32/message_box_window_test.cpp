@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include "user32/input.h"
+#include "display/input_sink.h"
 #include "user32/message_box.h"
 #include "user32/recorder.h"
 #include "user32/testing.h"
@@ -30,8 +30,8 @@ int run_box(UINT type, std::function<void(HWND)> script, const char* text = "Pre
 
 void press(int vk)
 {
-    w32::input::post_key(WM_KEYDOWN, vk);
-    w32::input::post_key(WM_KEYUP, vk);
+    w32::display::input_sink()->key(WM_KEYDOWN, vk);
+    w32::display::input_sink()->key(WM_KEYUP, vk);
 }
 
 POINT centre_of(HWND window)
@@ -43,9 +43,9 @@ POINT centre_of(HWND window)
 
 void click(POINT at, POINT release)
 {
-    w32::input::post_mouse(WM_LBUTTONDOWN, at.x, at.y);
-    w32::input::post_mouse(WM_MOUSEMOVE, release.x, release.y);
-    w32::input::post_mouse(WM_LBUTTONUP, release.x, release.y);
+    w32::display::input_sink()->mouse(WM_LBUTTONDOWN, at.x, at.y);
+    w32::display::input_sink()->mouse(WM_MOUSEMOVE, release.x, release.y);
+    w32::display::input_sink()->mouse(WM_LBUTTONUP, release.x, release.y);
 }
 
 TEST(DrawnBox, AnsweredWithTheKeyboard)
@@ -142,8 +142,8 @@ TEST(DrawnBox, WithoutAnOwnerEveryOtherWindowWaits)
                   EXPECT_FALSE(IsWindowEnabled(other));
                   EXPECT_TRUE(IsWindowEnabled(box));
                   // A click on the other window goes nowhere; Enter answers.
-                  w32::input::post_mouse(WM_LBUTTONDOWN, 50, 50);
-                  w32::input::post_mouse(WM_LBUTTONUP, 50, 50);
+                  w32::display::input_sink()->mouse(WM_LBUTTONDOWN, 50, 50);
+                  w32::display::input_sink()->mouse(WM_LBUTTONUP, 50, 50);
                   press(VK_RETURN);
               }),
               IDOK);

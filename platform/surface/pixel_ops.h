@@ -2,7 +2,7 @@
 // format stores it (a palette slot, a 5-6-5 word, or B,G,R bytes in the low 24
 // bits), already resolved from a COLORREF by the DC.
 #pragma once
-#include "gdi32/surface.h"
+#include "surface/surface.h"
 #include <cstddef>
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // Surfaces: one zeroed block of rows per framebuffer or bitmap.
-#include "gdi32/surface.h"
-#include "gdi32/pixel_ops.h"
+#include "surface/surface.h"
+#include "surface/pixel_ops.h"
 #include <cstdlib>
 #include <cstring>
 #include <new>

@@ -1,7 +1,7 @@
 // The four pixel formats: 8-bit palette slots, 16-bit 5-6-5, 24-bit packed
 // B,G,R and 32-bit B,G,R,X. Spans are written with whole-word stores so the
 // compiler can vectorise them; nothing here checks bounds (callers clip).
-#include "gdi32/pixel_ops.h"
+#include "surface/pixel_ops.h"
 #include <cstring>
 
 namespace w32 {

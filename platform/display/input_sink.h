@@ -1,0 +1,26 @@
+// Where presenters deliver mouse, keyboard and close events. The window
+// manager registers the one sink; a presenter may call it from its own
+// thread, so a sink only queues what it gets.
+#pragma once
+#include <windows.h>
+
+namespace w32::display {
+
+class InputSink {
+public:
+    // The X window's close button: WM_CLOSE to the active top-level window.
+    virtual void close_request() = 0;
+    // WM_MOUSEMOVE, WM_LBUTTONDOWN or WM_LBUTTONUP at a screen point.
+    virtual void mouse(UINT message, int x, int y) = 0;
+    // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP for a virtual key.
+    virtual void key(UINT message, int vk) = 0;
+
+protected:
+    ~InputSink() = default;
+};
+
+void set_input_sink(InputSink* sink);
+// nullptr until one is registered: input then goes nowhere.
+InputSink* input_sink();
+
+}  // namespace w32::display

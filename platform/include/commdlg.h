@@ -1,0 +1,3 @@
+// COMDLG32: the open-file dialog.
+#pragma once
+#include <windows.h>

@@ -1,0 +1,3 @@
+// Dialog templates and the dialog manager.
+// Included by windows.h after the base, KERNEL32, USER32 and GDI32 declarations.
+#pragma once
