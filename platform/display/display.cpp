@@ -154,3 +154,10 @@ bool x11_key_down(int vk)
 }
 
 }  // namespace w32::display
+
+namespace w32::display {
+
+// Not built yet: the setting stays.
+bool set_mode(const Mode&) { return false; }
+
+}  // namespace w32::display

@@ -41,6 +41,12 @@ const Mode& mode();
 // The screen's framebuffer, made on first use in mode()'s format.
 Surface& screen();
 
+// Switches the virtual display to another setting in place: a new
+// framebuffer in the new format (cleared), the presenter follows, the
+// whole screen counts as changed. False when no framebuffer of that size
+// can be made (the old setting then stays).
+bool set_mode(const Mode& mode);
+
 // Marks an area of the screen as changed (screen coordinates, right and
 // bottom exclusive). Cheap: drawing calls it once per primitive.
 void damage(int left, int top, int right, int bottom);

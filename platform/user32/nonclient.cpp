@@ -162,6 +162,18 @@ bool hits_close_box(Window* window, POINT screen)
     return PtInRect(&box, screen);
 }
 
+bool close_box_centre(const Window* window, POINT& screen)
+{
+    if (window->parent || !(window->style & WS_SYSMENU) || (window->style & WS_CAPTION) != WS_CAPTION)
+        return false;
+    int fx, fy, caption;
+    frame_metrics(window->style, window->ex_style, false, fx, fy, caption);
+    RECT box = close_box(const_cast<Window*>(window), fx, fy);
+    screen = POINT{window->window_rect.left + (box.left + box.right) / 2,
+                   window->window_rect.top + (box.top + box.bottom) / 2};
+    return true;
+}
+
 }  // namespace w32::user
 
 int GetSystemMetrics(int index)

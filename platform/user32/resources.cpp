@@ -16,4 +16,12 @@ const EmbeddedResources* program_resources()
     return registered;
 }
 
+// Compiled resources are not read yet.
+const void* find_resource(const char*, const char*, size_t* size)
+{
+    if (size)
+        *size = 0;
+    return nullptr;
+}
+
 }  // namespace w32

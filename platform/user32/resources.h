@@ -28,4 +28,9 @@ struct ResourceRegistration {
 // The program's resources, or nullptr (tests link no resource script).
 const EmbeddedResources* program_resources();
 
+// The data of the program's resource of a type (RT_DIALOG, RT_MENU, ...) and
+// a name (text, compared without regard to case, or MAKEINTRESOURCE), with
+// its size; nullptr when there is none.
+const void* find_resource(const char* type, const char* name, size_t* size);
+
 }  // namespace w32

@@ -94,6 +94,8 @@ void draw_desktop(const RECT& area);
 bool desktop_drawn();
 // True when a screen point is on a top-level window's close box.
 bool hits_close_box(Window* window, POINT screen);
+// The centre of a top-level window's close box; false when it has none.
+bool close_box_centre(const Window* window, POINT& screen);
 
 // ---- focus and activation (focus.cpp)
 Window* focus_window();
@@ -101,6 +103,13 @@ Window* active_window();
 void activate(Window* window);
 void forget_window(Window* window);  // a window being destroyed
 Window* capture_window();
+
+// ---- menus (menus.cpp)
+// Where a mouse would click next to choose command id from the menu bar of
+// the frontmost window whose menu holds it: its item on the bar, then its
+// way through the popups that are open. False when no menu holds the
+// command.
+bool menu_next_click(UINT id, POINT& screen);
 
 // ---- messages (message_queue.cpp)
 void remove_messages_for(HWND handle);
