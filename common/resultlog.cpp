@@ -48,6 +48,11 @@ static void WriteLogSpan(FILE* log, const char* text, size_t length)
 #endif
 }
 
+int LogWritesOk(FILE* log)
+{
+    return fflush(log) == 0 && !ferror(log);
+}
+
 void WriteLogText(FILE* log, const char* text)
 {
     WriteLogSpan(log, text, strlen(text));

@@ -34,6 +34,9 @@ void WritePixelCheckLine(FILE* log, unsigned int pixelCheck);
 void WriteEscapeLines(FILE* log);
 void WriteFooterLines(FILE* log, const char* osText, const char* cpuText, const char* memoryText,
                  int testSeconds, const char* timeStamp);
+// 1 when everything written to the log so far has reached the file: flushes
+// it and looks at the stream's error state (a full disk or a size limit).
+int LogWritesOk(FILE* log);
 // Kelvara's lines. The commands line is written only when it holds at least
 // two characters. An adapter piece loses its line end, if it has one.
 void WriteCommandsLine(FILE* log, const char* commandsLine);

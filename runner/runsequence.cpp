@@ -106,6 +106,13 @@ static void RunOneStep()
         ProgressRedraw(dc);
 }
 
+// A write that did not reach the log: the run's figures would be lost
+// without a word otherwise.
+static void ReportWriteFailure()
+{
+    MessageBoxA(TestWindow, "Cannot write results file", "Error", MB_ICONERROR);
+}
+
 static void EndRun()
 {
     if (EscapeFlag)
@@ -120,11 +127,14 @@ static void EndRun()
         DescribeSystem();
         WriteFooterLines(ResultsLog, OsText, CpuText, MemoryText, TestSeconds, TimeStamp);
     }
-    fflush(ResultsLog);
-    fclose(ResultsLog);
+    int written = LogWritesOk(ResultsLog);
+    if (fclose(ResultsLog) != 0)
+        written = 0;
     ResultsLog = NULL;
     FreeDrawingObjects();
     QuitFlag = 1;
+    if (!written)
+        ReportWriteFailure();
 }
 
 static void RunMessageLoop()
@@ -188,7 +198,13 @@ int RunTarnel(HINSTANCE instance, LPSTR commandTail, int cmdShow)
         WriteHeaderBlock(ResultsLog, TimeStamp);
         WriteHeader = 0;
     }
-    fflush(ResultsLog);
+    if (!LogWritesOk(ResultsLog)) {
+        // Figures that cannot be kept are not worth measuring.
+        fclose(ResultsLog);
+        ResultsLog = NULL;
+        ReportWriteFailure();
+        return 0;
+    }
 
     HDC dc = GetDC(TestWindow);
     SetUpPicture(TestWindow, dc);

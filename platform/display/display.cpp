@@ -3,6 +3,7 @@
 #include "display/display.h"
 #include "display/damage.h"
 #include "display/png_writer.h"
+#include "display/settings.h"
 #include "display/x11_presenter.h"
 #include "surface/surface.h"
 
@@ -39,10 +40,19 @@ void screen_to_rgb(const Surface& s, std::vector<uint8_t>& rgb)
     for (int y = 0; y < s.height; ++y) surface_to_rgb24(s, 0, y, s.width, rgb.data() + row * size_t(y));
 }
 
+// The setting in force; set_mode changes it.
+Mode& mode_in_force()
+{
+    static Mode in_force = choose_mode(std::getenv("W32_DISPLAY"), config_dir());
+    return in_force;
+}
+
 struct State {
+    // DCs keep a pointer to the screen surface, so it stays one object whose
+    // fields a change of setting replaces; `owned` holds its pixels.
     std::unique_ptr<Surface, void (*)(Surface*)> owned{nullptr, nullptr};
-    Surface fallback;             // when no framebuffer could be made
-    Surface* screen = nullptr;
+    Surface shown;
+    Surface* screen = &shown;
     Snapshots shots;
     std::unique_ptr<X11Presenter> x11;
 
@@ -50,8 +60,8 @@ struct State {
     {
         const Mode& m = mode();
         owned = create_surface(m.width, m.height, m.bits);
-        screen = owned ? owned.get() : &fallback;
-        if (!owned) std::fprintf(stderr, "w32: no framebuffer for %dx%dx%d\n", m.width, m.height, m.bits);
+        if (owned) shown = *owned;
+        else std::fprintf(stderr, "w32: no framebuffer for %dx%dx%d\n", m.width, m.height, m.bits);
         screen->is_screen = true;
         if (const char* dir = std::getenv("W32_SNAPSHOT_DIR"); dir && *dir) {
             shots.dir = dir;
@@ -116,7 +126,27 @@ void take_snapshot(State& st)
 
 }  // namespace
 
+const Mode& mode() { return mode_in_force(); }
+
 Surface& screen() { return *state().screen; }
+
+bool set_mode(const Mode& wanted)
+{
+    State& st = state();
+    auto fresh = create_surface(wanted.width, wanted.height, wanted.bits);
+    if (!fresh) return false;
+    auto swap = [&] {
+        st.shown = *fresh;
+        st.shown.is_screen = true;
+        st.owned.swap(fresh);
+    };
+    if (st.x11) st.x11->replace_screen(swap);
+    else swap();
+    fresh.reset();  // the old pixels, which nothing reads any more
+    mode_in_force() = wanted;
+    damage_inside(0, 0, wanted.width, wanted.height);
+    return true;
+}
 
 void damage(int left, int top, int right, int bottom)
 {
@@ -152,12 +182,5 @@ bool x11_key_down(int vk)
     const State& st = state();
     return st.x11 && st.x11->key_down(vk);
 }
-
-}  // namespace w32::display
-
-namespace w32::display {
-
-// Not built yet: the setting stays.
-bool set_mode(const Mode&) { return false; }
 
 }  // namespace w32::display

@@ -1,6 +1,7 @@
 // Display settings: parsing "WIDTHxHEIGHTxBITS[@HZ]", the stored setting
 // (one line of that text in a small file), and the setting in force.
 #include "display/settings.h"
+#include "display/modes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -124,13 +125,82 @@ Mode choose_mode(const char* display_text, const std::string& dir)
     return Mode{};
 }
 
-const Mode& mode()
+namespace {
+
+// What this process stored last; the stored setting it returns to is this
+// one from then on.
+struct StoredHere {
+    bool known = false;
+    Mode mode;
+};
+StoredHere& stored_here()
 {
-    static const Mode in_force = choose_mode(std::getenv("W32_DISPLAY"), config_dir());
-    return in_force;
+    static StoredHere here;
+    return here;
 }
 
+}  // namespace
+
 bool stored_mode(Mode& mode) { return read_stored_mode(config_dir(), mode); }
-bool store_mode(const Mode& mode) { return write_stored_mode(config_dir(), mode); }
+
+bool store_mode(const Mode& mode)
+{
+    if (!write_stored_mode(config_dir(), mode)) return false;
+    stored_here() = StoredHere{true, mode};
+    return true;
+}
+
+bool check_display_text(const char* text, std::string& error)
+{
+    if (!text || !*text) return true;
+    Mode m;
+    if (!parse_mode(text, m)) {
+        error = "is not WIDTHxHEIGHTxBITS[@HZ] (bits 8, 16, 24 or 32)";
+        return false;
+    }
+    if (!large_enough(m)) {
+        error = "is smaller than 640 x 480, the smallest setting offered";
+        return false;
+    }
+    return true;
+}
+
+Mode return_mode(const char* display_at_start, const std::string& dir)
+{
+    if (stored_here().known) return stored_here().mode;
+    Mode m;
+    // A setting given at start stands for the one the process returns to:
+    // to it the start-up setting is the stored one, as on a display whose
+    // setting nobody changed for the moment.
+    if (display_at_start && *display_at_start && parse_mode(display_at_start, m)) return m;
+    if (read_stored_mode(dir, m)) return m;
+    return Mode{};
+}
+
+Mode return_mode()
+{
+    static const std::string at_start = [] {
+        const char* text = std::getenv("W32_DISPLAY");
+        return std::string(text ? text : "");
+    }();
+    return return_mode(at_start.c_str(), config_dir());
+}
+
+void refuse_unusable_settings(bool any_size)
+{
+    if (const char* text = std::getenv("W32_DISPLAY"); text && *text) {
+        std::string error;
+        Mode m;
+        if (any_size ? !parse_mode(text, m) : !check_display_text(text, error)) {
+            if (error.empty()) error = "is not WIDTHxHEIGHTxBITS[@HZ] (bits 8, 16, 24 or 32)";
+            std::string shown;
+            for (const char* p = text; *p && shown.size() < 40; ++p) shown += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+            std::fprintf(stderr, "w32: W32_DISPLAY=%s refused: it %s\n", shown.c_str(), error.c_str());
+            std::exit(2);
+        }
+    }
+    (void)offered_modes();  // refuses a bad W32_MODES the same way
+    (void)return_mode();    // remembers W32_DISPLAY as given at start
+}
 
 }  // namespace w32::display

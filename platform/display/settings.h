@@ -19,4 +19,20 @@ bool write_stored_mode(const std::string& dir, const Mode& mode);
 // else the default setting.
 Mode choose_mode(const char* display_text, const std::string& dir);
 
+// Whether a W32_DISPLAY value may be used by a program: a setting, at least
+// 640 x 480. Null and empty are fine (not given). `error` completes "it ...".
+bool check_display_text(const char* text, std::string& error);
+
+// The setting a return to the stored setting goes to: the one this process
+// stored last; else W32_DISPLAY as given at start (display_at_start); else
+// the stored setting in dir; else the default. The second form uses this
+// process's own environment at start and config folder.
+Mode return_mode(const char* display_at_start, const std::string& dir);
+Mode return_mode();
+
+// Called by the process entry before the program starts: a bad W32_DISPLAY
+// or W32_MODES ends the process with a message on stderr and exit status 2.
+// any_size lets the layer's own probes run on screens smaller than 640 x 480.
+void refuse_unusable_settings(bool any_size);
+
 }  // namespace w32::display

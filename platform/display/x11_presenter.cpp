@@ -4,7 +4,7 @@
 // MIT-SHM where the server offers it), reads the keymap, and turns X events
 // into the layer's input events. The drawing thread never waits for it: it
 // only shares the damage word, the keymap bytes and the title.
-#include "display/x11_presenter.h"
+#include "display/presenter.h"
 #include "display/scanout.h"
 #include "display/x11_keys.h"
 #include "surface/surface.h"
@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -57,7 +58,7 @@ int note_shm_error(::Display*, XErrorEvent*)
     return 0;
 }
 
-class X11 final : public X11Presenter {
+class X11 final : public Presenter {
 public:
     X11(const Surface& screen, DamageBox& damage) : screen_(screen), damage_(damage) {}
 
@@ -75,14 +76,7 @@ public:
         // After the server went away any X request would fail again: only
         // what lives in this process is freed.
         const bool talk = !server_lost.load(std::memory_order_acquire);
-        if (image_) {
-            if (shm_) {
-                if (talk) XShmDetach(dpy_, &shm_info_);
-                shmdt(shm_info_.shmaddr);
-                image_->data = nullptr;
-            }
-            XDestroyImage(image_);
-        }
+        release_image(talk);
         if (dpy_ && talk) XCloseDisplay(dpy_);
         if (stop_fd_ >= 0) close(stop_fd_);
     }
@@ -94,27 +88,15 @@ public:
         XSetIOErrorHandler(note_server_lost);
         XSetIOErrorExitHandler(dpy_, keep_running, nullptr);
         const int scr = DefaultScreen(dpy_);
-        ::Visual* visual = DefaultVisual(dpy_, scr);
-        const int depth = DefaultDepth(dpy_, scr);
+        visual_ = DefaultVisual(dpy_, scr);
+        depth_ = DefaultDepth(dpy_, scr);
+        ::Visual* visual = visual_;
+        const int depth = depth_;
         if (visual->c_class != TrueColor && visual->c_class != DirectColor) return "the X screen is not TrueColor";
-        PixelLayout layout;
-        if (!layout.set_masks(visual->red_mask, visual->green_mask, visual->blue_mask))
+        if (!layout_.set_masks(visual->red_mask, visual->green_mask, visual->blue_mask))
             return "the X visual's colour masks are not supported";
-
-        // A setting larger than the X screen is shown scaled down, aspect kept.
-        const long sw = DisplayWidth(dpy_, scr), sh = DisplayHeight(dpy_, scr);
-        const long w = screen_.width, h = screen_.height;
-        out_w_ = int(w), out_h_ = int(h);
-        if (w > sw || h > sh) {
-            if (sw * h <= sh * w) out_w_ = int(sw), out_h_ = int(std::max(1l, h * sw / w));
-            else out_h_ = int(sh), out_w_ = int(std::max(1l, w * sh / h));
-        }
-        if (!make_image(visual, depth)) return "no X image of the screen's size";
-        layout.bytes = image_->bits_per_pixel / 8;
-        if (layout.bytes != 2 && layout.bytes != 4) return "the X image format is not 16 or 32 bits per pixel";
-        if (layout.bytes == 4 && depth == 32)
-            layout.opaque = uint32_t(~(visual->red_mask | visual->green_mask | visual->blue_mask));
-        scanout_ = std::make_unique<Scanout>(screen_, out_w_, out_h_, layout);
+        x_screen_w_ = DisplayWidth(dpy_, scr), x_screen_h_ = DisplayHeight(dpy_, scr);
+        if (const char* failure = fit_image()) return failure;
 
         XSetWindowAttributes attrs{};
         attrs.background_pixmap = None;
@@ -124,14 +106,7 @@ public:
                            PointerMotionMask | StructureNotifyMask;
         window_ = XCreateWindow(dpy_, RootWindow(dpy_, scr), 0, 0, unsigned(out_w_), unsigned(out_h_), 0, depth,
                                 InputOutput, visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attrs);
-        // A monitor does not resize: the window keeps the setting's size.
-        if (XSizeHints* hints = XAllocSizeHints()) {
-            hints->flags = PMinSize | PMaxSize;
-            hints->min_width = hints->max_width = out_w_;
-            hints->min_height = hints->max_height = out_h_;
-            XSetWMNormalHints(dpy_, window_, hints);
-            XFree(hints);
-        }
+        fix_window_size();
         if (XClassHint* hint = XAllocClassHint()) {
             char name[] = "w32layer";
             hint->res_name = hint->res_class = name;
@@ -167,7 +142,17 @@ public:
         title_new_.store(true, std::memory_order_release);
     }
 
-    bool lost() const override { return server_lost.load(std::memory_order_relaxed); }
+    bool lost() const
+    {
+        return server_lost.load(std::memory_order_relaxed) || broken_.load(std::memory_order_relaxed);
+    }
+
+    const char* name() const override { return lost() ? "headless" : "x11"; }
+
+    // Input comes from the server's thread; none once the server is gone.
+    bool program_waits() override { return !lost(); }
+
+    bool replace_script(std::vector<InputStep>) override { return false; }
 
     bool key_down(int vk) const override
     {
@@ -177,7 +162,81 @@ public:
         return false;
     }
 
+    // The program's thread swaps the framebuffer while no frame reads it;
+    // the window follows the new size at the next frame.
+    void replace_screen(const std::function<void()>& swap) override
+    {
+        std::lock_guard<std::mutex> hold(frame_lock_);
+        swap();
+        resized_ = true;
+    }
+
 private:
+    // A setting larger than the X screen is shown scaled down, aspect kept.
+    // Makes the X image and the scan-out for the screen's present size.
+    const char* fit_image()
+    {
+        const long sw = x_screen_w_, sh = x_screen_h_;
+        const long w = screen_.width, h = screen_.height;
+        out_w_ = int(w), out_h_ = int(h);
+        if (w > sw || h > sh) {
+            if (sw * h <= sh * w) out_w_ = int(sw), out_h_ = int(std::max(1l, h * sw / w));
+            else out_h_ = int(sh), out_w_ = int(std::max(1l, w * sh / h));
+        }
+        if (!make_image(visual_, depth_)) return "no X image of the screen's size";
+        PixelLayout layout = layout_;
+        layout.bytes = image_->bits_per_pixel / 8;
+        if (layout.bytes != 2 && layout.bytes != 4) return "the X image format is not 16 or 32 bits per pixel";
+        if (layout.bytes == 4 && depth_ == 32)
+            layout.opaque = uint32_t(~(visual_->red_mask | visual_->green_mask | visual_->blue_mask));
+        scanout_ = std::make_unique<Scanout>(screen_, out_w_, out_h_, layout);
+        return nullptr;
+    }
+
+    // A monitor does not resize: the window keeps the setting's size.
+    void fix_window_size()
+    {
+        if (XSizeHints* hints = XAllocSizeHints()) {
+            hints->flags = PMinSize | PMaxSize;
+            hints->min_width = hints->max_width = out_w_;
+            hints->min_height = hints->max_height = out_h_;
+            XSetWMNormalHints(dpy_, window_, hints);
+            XFree(hints);
+        }
+    }
+
+    void release_image(bool talk)
+    {
+        if (!image_) return;
+        if (shm_) {
+            if (talk) XShmDetach(dpy_, &shm_info_);
+            shmdt(shm_info_.shmaddr);
+            image_->data = nullptr;
+        }
+        XDestroyImage(image_);
+        image_ = nullptr;
+        shm_ = false;
+    }
+
+    // After a change of setting: a new image and scan-out, the window resized.
+    void follow_resize()
+    {
+        resized_ = false;
+        scanout_.reset();
+        release_image(true);
+        if (const char* failure = fit_image()) {
+            std::fprintf(stderr, "w32: %s after the change of setting; going on headless\n", failure);
+            release_image(true);
+            scanout_.reset();
+            broken_.store(true, std::memory_order_relaxed);
+            return;
+        }
+        fix_window_size();
+        XResizeWindow(dpy_, window_, unsigned(out_w_), unsigned(out_h_));
+        XFlush(dpy_);
+        full_ = true;
+    }
+
     bool make_image(::Visual* visual, int depth)
     {
         if (XShmQueryExtension(dpy_) && !std::getenv("W32_X11_NO_SHM")) {
@@ -283,7 +342,18 @@ private:
             const bool press = e.type == KeyPress;
             set_key_bit(e.xkey.keycode, press);
             if (const int vk = vk_of_keysym(XLookupKeysym(&e.xkey, 0))) {
-                const bool system = vk == 0x12 || vk == 0x79;  // Alt and F10 are system keys
+                // Alt, F10 and keys pressed with Alt held are system keys;
+                // Alt let go after such a key is a plain key-up, so that it
+                // does not open the menu bar as well.
+                constexpr int kAlt = 0x12, kF10 = 0x79;
+                const bool alt_held = (e.xkey.state & Mod1Mask) != 0;
+                bool system = vk == kAlt || vk == kF10 || alt_held;
+                if (vk == kAlt) {
+                    if (press) alt_combined_ = false;
+                    else if (alt_combined_) system = false;
+                } else if (alt_held && press) {
+                    alt_combined_ = true;
+                }
                 if (InputSink* in = input_sink()) in->key(press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP), vk);
             }
             break;
@@ -307,22 +377,31 @@ private:
         auto next = clock::now();
         const int x_fd = ConnectionNumber(dpy_);
         for (;;) {
-            while (!lost() && XPending(dpy_)) {
-                XEvent e;
-                XNextEvent(dpy_, &e);
-                handle(e);
+            {
+                // Events map points through the scan-out, and frames read the
+                // framebuffer: neither while the program swaps it.
+                std::lock_guard<std::mutex> hold(frame_lock_);
+                if (resized_ && !lost()) follow_resize();
+                while (!lost() && XPending(dpy_)) {
+                    XEvent e;
+                    XNextEvent(dpy_, &e);
+                    handle(e);
+                }
+                if (lost()) return;
+                const auto now = clock::now();
+                if (now >= next) {
+                    next = std::max(next + period, now);
+                    frame();
+                    continue;  // the frame's round trips may have queued events
+                }
             }
-            if (lost()) return;
             const auto now = clock::now();
-            if (now >= next) {
-                next = std::max(next + period, now);
-                frame();
-                continue;  // the frame's round trips may have queued events
-            }
             pollfd fds[2] = {{x_fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
             const int wait_ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
             if (poll(fds, 2, wait_ms) > 0 && (fds[1].revents & POLLIN)) break;
         }
+        std::lock_guard<std::mutex> hold(frame_lock_);
+        if (resized_ && !lost()) follow_resize();
         if (!lost()) frame();  // the last picture stays up while the program ends
     }
 
@@ -346,6 +425,8 @@ private:
         if (scanout_->follow_palette()) full_ = true;
         if (full_) b = Box{0, 0, screen_.width, screen_.height};
         full_ = false;
+        // Damage from before a change to a smaller setting may reach past it.
+        b.right = std::min(b.right, screen_.width), b.bottom = std::min(b.bottom, screen_.height);
         if (!b.empty()) present(b);
     }
 
@@ -358,10 +439,18 @@ private:
     XShmSegmentInfo shm_info_{};
     bool shm_ = false;
     Atom wm_delete_ = 0, net_wm_name_ = 0, utf8_ = 0;
+    ::Visual* visual_ = nullptr;
+    int depth_ = 0;
+    PixelLayout layout_;
+    long x_screen_w_ = 0, x_screen_h_ = 0;
     std::unique_ptr<Scanout> scanout_;
     int out_w_ = 0, out_h_ = 0;
+    std::mutex frame_lock_;
+    bool resized_ = false;                // under frame_lock_
+    std::atomic<bool> broken_{false};     // no image for the new setting: shown no more
     bool full_ = true;
     bool motion_ = false;
+    bool alt_combined_ = false;          // a key went down while Alt was held
     int motion_x_ = 0, motion_y_ = 0;
     KeyCode keycodes_[256][2] = {};
     std::atomic<uint8_t> keymap_[32] = {};
@@ -374,7 +463,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<X11Presenter> X11Presenter::open(const Surface& screen, DamageBox& damage, const char** why)
+std::unique_ptr<Presenter> open_x11_presenter(const Surface& screen, DamageBox& damage, const char** why)
 {
     auto presenter = std::make_unique<X11>(screen, damage);
     if (const char* failure = presenter->start()) {

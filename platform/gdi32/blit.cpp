@@ -43,6 +43,42 @@ void copy_rows(const Dc& dst, int dx, int dy, const Dc& src, int sx, int sy, int
     }
 }
 
+// Calls f(rect) for each clip rectangle of dc, ordered so that a copy on one
+// surface moving by (move_x, move_y) reads every piece before another piece
+// writes over it: bands against the vertical move, rectangles of a band
+// against the horizontal one.
+template <class F>
+void ordered_clip(const Dc& dc, int move_x, int move_y, F&& f)
+{
+    if (dc.clip_count <= 1) {
+        f(dc.clip);
+        return;
+    }
+    const RECT* r = clip_rects(dc);
+    const int n = dc.clip_count;
+    auto band = [&](int first, int last) {  // [first, last)
+        if (move_x > 0)
+            for (int i = last - 1; i >= first; --i) f(r[i]);
+        else
+            for (int i = first; i < last; ++i) f(r[i]);
+    };
+    if (move_y > 0) {
+        for (int last = n; last > 0;) {
+            int first = last - 1;
+            while (first > 0 && r[first - 1].top == r[last - 1].top) --first;
+            band(first, last);
+            last = first;
+        }
+    } else {
+        for (int first = 0; first < n;) {
+            int last = first + 1;
+            while (last < n && r[last].top == r[first].top) ++last;
+            band(first, last);
+            first = last;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace w32::gdi
 
@@ -56,7 +92,6 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     int l = x + d->origin_x, t = y + d->origin_y, r = l + width, b = t + height;
 
     if (rop == BLACKNESS || rop == WHITENESS || rop == PATCOPY) {
-        if (!clip_rect(*d, l, t, r, b)) return TRUE;
         uint32_t pixel;
         if (rop == PATCOPY) {
             if (d->brush_object->null) return TRUE;
@@ -64,8 +99,12 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
         } else {
             pixel = resolve(*d, rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255));
         }
-        fill_clipped(*d, l, t, r, b, pixel);
-        damage(*d, l, t, r, b);
+        each_clip(*d, [&] {
+            int cl = l, ct = t, cr = r, cb = b;
+            if (!clip_rect(*d, cl, ct, cr, cb)) return;
+            fill_clipped(*d, cl, ct, cr, cb, pixel);
+            damage(*d, cl, ct, cr, cb);
+        });
         return TRUE;
     }
     if (rop != SRCCOPY) return FALSE;
@@ -76,12 +115,24 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     // Source origin in its surface; both clips cut the same rectangle.
     int sl = srcX + s->origin_x, st = srcY + s->origin_y;
     const int shift_x = sl - l, shift_y = st - t;
-    l = std::max({l, int(d->clip.left), int(s->clip.left) - shift_x});
-    t = std::max({t, int(d->clip.top), int(s->clip.top) - shift_y});
-    r = std::min({r, int(d->clip.right), int(s->clip.right) - shift_x});
-    b = std::min({b, int(d->clip.bottom), int(s->clip.bottom) - shift_y});
-    if (l >= r || t >= b) return TRUE;
-    copy_rows(*d, l, t, *s, l + shift_x, t + shift_y, r - l, b - t);
-    damage(*d, l, t, r, b);
+    auto piece = [&](const RECT& dclip, const RECT& sclip) {
+        const int pl = std::max({l, int(dclip.left), int(sclip.left) - shift_x});
+        const int pt = std::max({t, int(dclip.top), int(sclip.top) - shift_y});
+        const int pr = std::min({r, int(dclip.right), int(sclip.right) - shift_x});
+        const int pb = std::min({b, int(dclip.bottom), int(sclip.bottom) - shift_y});
+        if (pl >= pr || pt >= pb) return;
+        copy_rows(*d, pl, pt, *s, pl + shift_x, pt + shift_y, pr - pl, pb - pt);
+        damage(*d, pl, pt, pr, pb);
+    };
+    if (d->clip_count <= 1 && s->clip_count <= 1) [[likely]] {
+        piece(d->clip, s->clip);
+        return TRUE;
+    }
+    // Clip lists: every destination piece against every source piece, in an
+    // order that keeps a copy within one surface exact.
+    const int move_x = -shift_x, move_y = -shift_y;
+    ordered_clip(*d, move_x, move_y, [&](const RECT& dclip) {
+        ordered_clip(*s, move_x, move_y, [&](const RECT& sclip) { piece(dclip, sclip); });
+    });
     return TRUE;
 }

@@ -44,12 +44,13 @@ HDC new_dc(Dc*& out)
     auto* s = dcs().allocate(h);
     if (!s) return nullptr;
     out = &s->object;
+    set_single_clip(*out, RECT{0, 0, 0, 0});
     HDC handle = HDC(uintptr_t(h));
     set_defaults(handle, *out);
     return handle;
 }
 
-void place_on_screen(Dc& d, int origin_x, int origin_y, const RECT& clip)
+void place_on_screen(Dc& d, int origin_x, int origin_y, const RECT& clip, const RECT* holes, int hole_count)
 {
     Surface& screen = display::screen();
     d.surface = &screen;
@@ -58,11 +59,13 @@ void place_on_screen(Dc& d, int origin_x, int origin_y, const RECT& clip)
     d.screen = true;
     d.origin_x = origin_x;
     d.origin_y = origin_y;
-    d.clip = RECT{clip.left < 0 ? 0 : clip.left, clip.top < 0 ? 0 : clip.top,
-                  clip.right > screen.width ? screen.width : clip.right,
-                  clip.bottom > screen.height ? screen.height : clip.bottom};
-    if (d.clip.right < d.clip.left) d.clip.right = d.clip.left;
-    if (d.clip.bottom < d.clip.top) d.clip.bottom = d.clip.top;
+    RECT area{clip.left < 0 ? 0 : clip.left, clip.top < 0 ? 0 : clip.top,
+              clip.right > screen.width ? screen.width : clip.right,
+              clip.bottom > screen.height ? screen.height : clip.bottom};
+    if (area.right < area.left) area.right = area.left;
+    if (area.bottom < area.top) area.bottom = area.top;
+    if (hole_count > 0) set_clip_list(d, area, holes, hole_count);
+    else set_single_clip(d, area);
     ++colour_epoch;
 }
 
@@ -126,13 +129,32 @@ HDC create_screen_dc(int origin_x, int origin_y, const RECT& clip)
 {
     Dc* d = nullptr;
     HDC handle = new_dc(d);
-    if (handle) place_on_screen(*d, origin_x, origin_y, clip);
+    if (handle) place_on_screen(*d, origin_x, origin_y, clip, nullptr, 0);
     return handle;
 }
 
 void set_screen_dc_geometry(HDC dc, int origin_x, int origin_y, const RECT& clip)
 {
-    if (Dc* d = find_dc(dc); d && d->screen) place_on_screen(*d, origin_x, origin_y, clip);
+    if (Dc* d = find_dc(dc); d && d->screen) place_on_screen(*d, origin_x, origin_y, clip, nullptr, 0);
+}
+
+void set_screen_dc_geometry(HDC dc, int origin_x, int origin_y, const RECT& area, const RECT* holes, int hole_count)
+{
+    if (Dc* d = find_dc(dc); d && d->screen) place_on_screen(*d, origin_x, origin_y, area, holes, hole_count);
+}
+
+int screen_dc_clip(HDC dc, RECT* rects, int capacity)
+{
+    const Dc* d = find_dc(dc);
+    if (!d) return 0;
+    if (d->clip_count <= 1) {
+        if (d->clip.left >= d->clip.right || d->clip.top >= d->clip.bottom) return 0;
+        if (capacity > 0) rects[0] = d->clip;
+        return 1;
+    }
+    const RECT* r = clip_rects(*d);
+    for (int i = 0; i < d->clip_count && i < capacity; ++i) rects[i] = r[i];
+    return d->clip_count;
 }
 
 void reset_dc_state(HDC dc)

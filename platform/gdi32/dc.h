@@ -6,6 +6,7 @@
 #include "gdi32/objects.h"
 #include "surface/pixel_ops.h"
 #include <windows.h>
+#include <vector>
 
 namespace w32::gdi {
 
@@ -32,7 +33,18 @@ struct Dc {
     POINT position{0, 0};
 
     int origin_x = 0, origin_y = 0;  // logical (0, 0) on the surface
-    RECT clip{0, 0, 0, 0};           // surface coordinates, inside the surface
+    // What the primitives clip to (surface coordinates, inside the surface):
+    // the whole clip when it is one rectangle; with a clip list, its bounds
+    // between calls and the piece being drawn while each_clip runs.
+    RECT clip{0, 0, 0, 0};
+    // More than one: the clip is these disjoint rectangles, in bands from the
+    // top, each band's from the left. Windows partly behind others need a few;
+    // a list longer than the inline array spills to the heap (set only when
+    // the DC's geometry changes, never while drawing).
+    static constexpr int kInlineClip = 16;
+    int clip_count = 0;
+    RECT clip_inline[kInlineClip];
+    std::vector<RECT> clip_spill;
 
     // Two most recent COLORREF -> pixel resolutions, valid for one epoch.
     uint32_t cache_epoch = 0;
@@ -113,6 +125,51 @@ inline bool clip_to(const RECT& clip, int& l, int& t, int& r, int& b)
     if (b > clip.bottom) b = clip.bottom;
     return l < r && t < b;
 }
+
+inline const RECT* clip_rects(const Dc& dc)
+{
+    return dc.clip_count > Dc::kInlineClip ? dc.clip_spill.data() : dc.clip_inline;
+}
+
+// The clip becomes one rectangle (memory DCs, undivided windows).
+inline void set_single_clip(Dc& dc, const RECT& clip)
+{
+    dc.clip = clip;
+    dc.clip_count = 0;
+}
+
+// True when the surface point is inside the clip.
+inline bool clip_contains(const Dc& dc, int x, int y)
+{
+    if (x < dc.clip.left || x >= dc.clip.right || y < dc.clip.top || y >= dc.clip.bottom) return false;
+    if (dc.clip_count <= 1) [[likely]]
+        return true;
+    const RECT* r = clip_rects(dc);
+    for (int i = 0; i < dc.clip_count; ++i)
+        if (x >= r[i].left && x < r[i].right && y >= r[i].top && y < r[i].bottom) return true;
+    return false;
+}
+
+// Runs draw() once per clip rectangle with dc.clip set to it: primitives clip
+// to one rectangle, and a one-rectangle clip costs a single test.
+template <class Draw>
+inline void each_clip(Dc& dc, Draw&& draw)
+{
+    if (dc.clip_count <= 1) [[likely]] {
+        draw();
+        return;
+    }
+    const RECT bounds = dc.clip;
+    const RECT* r = clip_rects(dc);
+    for (int i = 0; i < dc.clip_count; ++i) {
+        dc.clip = r[i];
+        draw();
+    }
+    dc.clip = bounds;
+}
+
+// Sets the clip to area minus the holes (surface coordinates), as bands.
+void set_clip_list(Dc& dc, const RECT& area, const RECT* holes, int hole_count);
 
 // Clip of a rectangle in surface coordinates to the DC's clip.
 inline bool clip_rect(const Dc& dc, int& l, int& t, int& r, int& b) { return clip_to(dc.clip, l, t, r, b); }

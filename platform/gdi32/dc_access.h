@@ -12,6 +12,14 @@ HDC create_screen_dc(int origin_x, int origin_y, const RECT& clip);
 // Moves an existing screen DC (a window moved or was resized).
 void set_screen_dc_geometry(HDC dc, int origin_x, int origin_y, const RECT& clip);
 
+// The same with holes: the DC draws in clip minus every hole (screen
+// coordinates), such as the windows in front of the DC's window.
+void set_screen_dc_geometry(HDC dc, int origin_x, int origin_y, const RECT& clip, const RECT* holes, int hole_count);
+
+// The DC's clip as disjoint rectangles (surface coordinates), in bands from
+// the top; returns how many there are, of which up to capacity are stored.
+int screen_dc_clip(HDC dc, RECT* rects, int capacity);
+
 // Puts a DC's attributes back to the defaults (for DCs that are not owned).
 void reset_dc_state(HDC dc);
 

@@ -233,9 +233,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         if (surface) {
             d->format = surface->format;
             d->bits = surface->bits;
-            d->clip = RECT{0, 0, surface->width, surface->height};
+            set_single_clip(*d, RECT{0, 0, surface->width, surface->height});
         } else {
-            d->clip = RECT{0, 0, 0, 0};
+            set_single_clip(*d, RECT{0, 0, 0, 0});
         }
         ++colour_epoch;
         return previous;

@@ -140,12 +140,11 @@ int text_width(const char* text, int count)
 
 using namespace w32::gdi;
 
-BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx)
+namespace {
+
+// ExtTextOutA within one clip rectangle, d->clip.
+void text_out(Dc* d, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx)
 {
-    Dc* d = find_dc(dc);
-    if (!d) return FALSE;
-    if (count && !text) return FALSE;
-    if (!d->surface) return TRUE;
     const SystemFont& font = system_font();
     const FontMetrics& m = font.metrics;
 
@@ -205,6 +204,17 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
         grow(l, t, rr, b);
     }
     damage(*d, dl, dt, dr, db);
+}
+
+}  // namespace
+
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx)
+{
+    Dc* d = find_dc(dc);
+    if (!d) return FALSE;
+    if (count && !text) return FALSE;
+    if (!d->surface) return TRUE;
+    each_clip(*d, [&] { text_out(d, x, y, options, rect, text, count, dx); });
     return TRUE;
 }
 

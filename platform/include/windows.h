@@ -207,6 +207,12 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 BOOL CloseHandle(HANDLE handle);
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 #define GetCurrentDirectory GetCurrentDirectoryA
+BOOL SetCurrentDirectoryA(LPCSTR path);
+#define SetCurrentDirectory SetCurrentDirectoryA
+DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size);
+#define GetEnvironmentVariable GetEnvironmentVariableA
+#define ERROR_PATH_NOT_FOUND 3L
+#define ERROR_ENVVAR_NOT_FOUND 203L
 
 // ------------------------------------------------------------------ USER32
 

@@ -4,11 +4,32 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <sched.h>
 
 namespace w32::kernel {
+
+bool parse_clock_scale(const char* text, double& scale)
+{
+    if (!text || !*text) {
+        scale = 1.0;  // not given
+        return true;
+    }
+    // Plain decimal numbers only: strtod would also take hex, "inf", "nan"
+    // and leading blanks.
+    for (const char* p = text; *p; ++p)
+        if (!((*p >= '0' && *p <= '9') || *p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-'))
+            return false;
+    char* end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(value) || !(value >= kMinClockScale) || value > kMaxClockScale)
+        return false;
+    scale = value;
+    return true;
+}
+
 namespace {
 
 // The counter's frequency: 10 MHz, as current Windows reports it.
@@ -22,15 +43,22 @@ int64_t monotonic_ns()
     return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
+// A scale the counter cannot run at ends the process with a message: a
+// huge one stops the program's clock at its end, and a scale quietly
+// ignored gives figures of the wrong speed.
 double read_scale()
 {
     const char* text = std::getenv("W32_CLOCK_SCALE");
-    if (!text || !*text)
-        return 1.0;
-    char* end = nullptr;
-    double scale = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(scale) || scale <= 0.0)
-        return 1.0;
+    double scale = 1.0;
+    if (text && !parse_clock_scale(text, scale)) {
+        char shown[48];
+        size_t n = 0;
+        for (const char* p = text; *p && n < 40; ++p)
+            shown[n++] = (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+        shown[n] = '\0';
+        std::fprintf(stderr, "w32: W32_CLOCK_SCALE=%s refused: it is not a number from 0.001 to 1e6\n", shown);
+        std::exit(2);
+    }
     return scale;
 }
 

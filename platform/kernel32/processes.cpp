@@ -145,12 +145,24 @@ std::string base_name(const std::string& path)
     return ends_with_exe(base) ? base.substr(0, base.size() - 4) : base;
 }
 
+// A variable by name, exactly, else in any case (Windows' names have none).
+const char* environment_value(const char* name)
+{
+    if (const char* value = std::getenv(name))
+        return value;
+    size_t length = std::strlen(name);
+    for (char** e = environ; *e; ++e)
+        if (strncasecmp(*e, name, length) == 0 && (*e)[length] == '=')
+            return *e + length + 1;
+    return nullptr;
+}
+
 bool names_interpreter(const std::string& program)
 {
     std::string base = base_name(program);
     if (strcasecmp(base.c_str(), "cmd") == 0 || strcasecmp(base.c_str(), "command") == 0)
         return true;
-    const char* comspec = std::getenv("ComSpec");
+    const char* comspec = environment_value("ComSpec");
     return comspec && *comspec && strcasecmp(base.c_str(), base_name(comspec).c_str()) == 0;
 }
 
@@ -164,6 +176,37 @@ bool interpreter_command(const std::string& tail, std::string& command)
     size_t start = tail.find_first_not_of(" \t", 2);
     command = start == std::string::npos ? "" : tail.substr(start);
     return !command.empty();
+}
+
+bool names_variable(const char* entry, const char* name)
+{
+    size_t length = std::strlen(name);
+    return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
+}
+
+// What a child starts with: the block given ("NAME=value\0...\0\0"), else
+// ours. The input script is this process's alone; the display setting in
+// force is everyone's, so a given block gets ours.
+std::vector<char*> child_environment(char* block)
+{
+    std::vector<char*> envp;
+    char* display = nullptr;
+    for (char** e = environ; *e; ++e)
+        if (names_variable(*e, "W32_DISPLAY"))
+            display = *e;
+    if (block) {
+        for (char* p = block; *p; p += std::strlen(p) + 1)
+            if (!names_variable(p, "W32_INPUT") && !names_variable(p, "W32_DISPLAY"))
+                envp.push_back(p);
+        if (display)
+            envp.push_back(display);
+    } else {
+        for (char** e = environ; *e; ++e)
+            if (!names_variable(*e, "W32_INPUT"))
+                envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
+    return envp;
 }
 
 HANDLE add_process(pid_t pid)
@@ -211,19 +254,13 @@ BOOL start(const std::string& program, const std::string& tail, LPVOID environme
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    // An environment block: "NAME=value\0...\0\0".
-    std::vector<char*> envp;
-    if (environment) {
-        for (char* p = static_cast<char*>(environment); *p; p += std::strlen(p) + 1)
-            envp.push_back(p);
-        envp.push_back(nullptr);
-    }
+    std::vector<char*> envp = child_environment(static_cast<char*>(environment));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (folder && *folder)
         posix_spawn_file_actions_addchdir_np(&actions, folder);
     pid_t pid = 0;
-    int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environment ? envp.data() : environ);
+    int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed) {
         w32::kernel::set_last_error(failed == ENOENT ? ERROR_FILE_NOT_FOUND : error_bad_exe_format);
@@ -316,5 +353,36 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
     if (!buffer || size <= length)
         return length + 1;  // the size needed, with the terminator
     std::memcpy(buffer, path, length + 1);
+    return length;
+}
+
+BOOL SetCurrentDirectoryA(LPCSTR path)
+{
+    if (!path || !*path) {
+        w32::kernel::set_last_error(error_invalid_parameter);
+        return FALSE;
+    }
+    std::string folder = path;
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    if (chdir(folder.c_str()) != 0) {
+        w32::kernel::set_last_error(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size)
+{
+    const char* value = name ? environment_value(name) : nullptr;
+    if (!value) {
+        w32::kernel::set_last_error(ERROR_ENVVAR_NOT_FOUND);
+        return 0;
+    }
+    DWORD length = DWORD(std::strlen(value));
+    if (!buffer || size <= length)
+        return length + 1;  // the size needed, with the terminator
+    std::memcpy(buffer, value, length + 1);
     return length;
 }

@@ -86,6 +86,15 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == 0x73)
             PostMessageA(top_level_of(window)->handle, WM_CLOSE, 0, 0);
         return 0;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+            track_scroll_bar(window, int(wParam), POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
+        return 0;
+    case WM_MOUSEWHEEL:
+        // A child that does not scroll passes the wheel to its parent.
+        if (window->parent)
+            return SendMessageA(window->parent->handle, message, wParam, lParam);
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !window->parent)
             SetFocus(handle);

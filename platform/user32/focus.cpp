@@ -20,6 +20,7 @@ void activate(Window* window)
     HWND previous = active;
     HWND next = window->handle;
     active = next;
+    bring_to_front(window);
     if (Window* old = find(previous)) {
         call_proc(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(next));
         if ((old = find(previous)) && old->visible)

@@ -1,8 +1,8 @@
-// LoadIconA, LoadCursorA and ShowCursor: icons from the program's resource
-// script (.ico files embedded at build time) and the stock set.
+// LoadIconA, LoadCursorA and ShowCursor: icons from the program's compiled
+// resources (an icon group naming its images) and the stock set.
 #include "user32/icons.h"
 
-#include "user32/resource_script.h"
+#include "user32/resources.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -253,30 +253,36 @@ const IconImage* icon_image(HICON icon)
     return &entries[value - handle_base]->image;
 }
 
-bool decode_icon(const unsigned char* data, size_t size, int wanted, IconImage& image)
+bool decode_icon_dib(const unsigned char* data, size_t size, IconImage& image)
 {
-    if (!data || size < 6 || le16(data) != 0 || (le16(data + 2) != 1 && le16(data + 2) != 2))
-        return false;
-    int count = le16(data + 4);
-    if (count == 0 || 6 + size_t(count) * 16 > size)
-        return false;
-    // The entry nearest the wanted size, then the most colours.
-    int best = -1, best_score = 0;
-    for (int i = 0; i < count; ++i) {
-        const unsigned char* e = data + 6 + i * 16;
-        int width = e[0] ? e[0] : 256;
-        int bits = le16(e + 6);
-        int score = -std::abs(width - wanted) * 64 + bits;
-        if (best < 0 || score > best_score) {
-            best = i;
+    return data && decode_dib(data, size, image);
+}
+
+unsigned choose_group_icon(const unsigned char* group, size_t size, int wanted)
+{
+    // GRPICONDIR: reserved 0, type 1, count; then 14-byte entries of width,
+    // height, colour count, reserved, planes, bit count, bytes, RT_ICON id.
+    if (!group || size < 6 || le16(group) != 0 || le16(group + 2) != 1)
+        return 0;
+    size_t count = le16(group + 4);
+    if (count == 0 || count > (size - 6) / 14)
+        return 0;
+    unsigned best = 0;
+    long best_score = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* e = group + 6 + i * 14;
+        int width = e[0] ? e[0] : 256, height = e[1] ? e[1] : 256;
+        long bits = le16(e + 6);
+        if (bits == 0)  // older groups give only the colour count
+            bits = e[2] == 2 ? 1 : e[2] == 16 ? 4 : 8;
+        long score = -long(std::abs(width - wanted) + std::abs(height - wanted)) * 64 + bits;
+        unsigned id = le16(e + 12);
+        if (id && (!best || score > best_score)) {
+            best = id;
             best_score = score;
         }
     }
-    const unsigned char* e = data + 6 + best * 16;
-    uint32_t length = le32(e + 8), offset = le32(e + 12);
-    if (offset >= size || length > size - offset)
-        return false;
-    return decode_dib(data + offset, length, image);
+    return best;
 }
 
 void draw_icon(HDC dc, int x, int y, HICON icon)
@@ -319,9 +325,15 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name)
             return nullptr;
         return add_entry(stock_image(id), nullptr, name);
     }
-    const w32::EmbeddedFile* file = find_resource_file(name, "ICON");
+    size_t group_size = 0;
+    auto* group = static_cast<const unsigned char*>(w32::find_resource(RT_GROUP_ICON, name, &group_size));
+    unsigned id = choose_group_icon(group, group_size, GetSystemMetrics(SM_CXICON));
+    size_t dib_size = 0;
+    auto* dib = id ? static_cast<const unsigned char*>(
+                             w32::find_resource_beside(group, RT_ICON, MAKEINTRESOURCEA(id), &dib_size))
+                   : nullptr;
     IconImage image;
-    if (!file || !decode_icon(file->data, file->size, 32, image))
+    if (!dib || !decode_icon_dib(dib, dib_size, image))
         return nullptr;
     return add_entry(std::move(image), instance, name);
 }

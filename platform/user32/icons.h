@@ -17,9 +17,15 @@ struct IconImage {
 // The image behind an icon or cursor handle, or nullptr.
 const IconImage* icon_image(HICON icon);
 
-// Decodes the best image of an .ico file for the given size; false when the
-// data is not an icon we can read.
-bool decode_icon(const unsigned char* data, size_t size, int wanted, IconImage& image);
+// Decodes an icon image as resources keep it: a DIB (BITMAPINFOHEADER with
+// the height doubled, colours, then the XOR rows and the AND mask rows).
+// False when the data is not one we can read.
+bool decode_icon_dib(const unsigned char* data, size_t size, IconImage& image);
+
+// The RT_ICON ordinal that an icon group (GRPICONDIR) offers for a size:
+// an entry of that size with the most colours, else the nearest size.
+// 0 when the group is malformed or empty.
+unsigned choose_group_icon(const unsigned char* group, size_t size, int wanted);
 
 // Draws an icon at its own size, or scaled to size x size.
 void draw_icon(HDC dc, int x, int y, HICON icon);

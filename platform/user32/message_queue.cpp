@@ -97,8 +97,13 @@ void deliver_mouse(UINT message, POINT at)
         if (message == WM_LBUTTONDOWN && top != active_window())
             activate(top);
         RECT client = visible_client(target);
-        if (!PtInRect(&client, at))
-            return;  // the frame: nothing to deliver
+        if (!PtInRect(&client, at)) {
+            // The frame: only a press on a scroll bar goes on, for the window to track.
+            int hit = message == WM_LBUTTONDOWN ? scroll_bar_hit(target, at) : HTNOWHERE;
+            if (hit != HTNOWHERE)
+                input.push_back(make(target->handle, WM_NCLBUTTONDOWN, WPARAM(hit), MAKELPARAM(at.x, at.y)));
+            return;
+        }
     }
     POINT origin = client_origin(target);
     WPARAM keys = (GetAsyncKeyState(VK_LBUTTON) & 0x8000 ? MK_LBUTTON : 0);

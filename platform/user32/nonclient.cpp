@@ -90,8 +90,10 @@ void draw_desktop(const RECT& area)
         return;
     desktop_painted = true;
     HDC dc = frame_dc(screen);
-    if (dc)
+    if (dc) {
+        place_frame_dc(dc, nullptr, screen);  // never over a window
         FillRect(dc, &clipped, GetSysColorBrush(COLOR_BACKGROUND));
+    }
 }
 
 void draw_frame(Window* window)
@@ -100,6 +102,7 @@ void draw_frame(Window* window)
         return;
     int fx, fy, caption;
     frame_metrics(window->style, window->ex_style, window->parent != nullptr, fx, fy, caption);
+    draw_scroll_bars(window);
     if (fx == 0 && caption == 0)
         return;
     if (window->parent && !IsWindowVisible(window->handle))
@@ -108,6 +111,7 @@ void draw_frame(Window* window)
     HDC dc = frame_dc(on_screen);
     if (!dc)
         return;
+    place_frame_dc(dc, window, on_screen);  // only what shows of the window
     RECT whole{0, 0, on_screen.right - on_screen.left, on_screen.bottom - on_screen.top};
     if (fx == border) {
         draw_edge(dc, whole, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME);

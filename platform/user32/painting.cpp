@@ -23,8 +23,31 @@ RECT screen_rect()
     return RECT{0, 0, mode.width, mode.height};
 }
 
+// The screen rectangles of the visible top-level windows in front of top
+// (all of them for the desktop, top null). Reused between calls.
+const std::vector<RECT>& windows_in_front(const Window* top)
+{
+    static std::vector<RECT> holes;
+    holes.clear();
+    for (const Window* other : top_level_windows()) {
+        if (other == top)
+            break;
+        if (other->visible)
+            holes.push_back(screen_window_rect(other));
+    }
+    return holes;
+}
+
+void update_tree(Window* window)
+{
+    update_dc_geometry(window);
+    for (Window* child : window->children)
+        update_tree(child);
+}
+
 // The DC geometry for a window: its client origin, clipped to what shows
-// (and further to `limit`, client coordinates, when given).
+// (and further to `limit`, client coordinates, when given), less the
+// windows in front of it.
 void place_dc(HDC dc, const Window* window, const RECT* limit)
 {
     POINT origin = client_origin(window);
@@ -34,7 +57,8 @@ void place_dc(HDC dc, const Window* window, const RECT* limit)
         OffsetRect(&bound, origin.x, origin.y);
         IntersectRect(&clip, &clip, &bound);
     }
-    gdi::set_screen_dc_geometry(dc, origin.x, origin.y, clip);
+    const std::vector<RECT>& holes = windows_in_front(top_level_of(const_cast<Window*>(window)));
+    gdi::set_screen_dc_geometry(dc, origin.x, origin.y, clip, holes.data(), int(holes.size()));
 }
 
 HDC borrow_dc()
@@ -102,6 +126,28 @@ void update_dc_geometry(Window* window)
 {
     if (window->own_dc)
         place_dc(window->own_dc, window, nullptr);
+}
+
+void update_all_dc_geometry()
+{
+    for (Window* top : top_level_windows())
+        update_tree(top);
+}
+
+void place_frame_dc(HDC dc, const Window* window, const RECT& on_screen)
+{
+    RECT area = on_screen, screen = screen_rect();
+    IntersectRect(&area, &area, &screen);
+    const Window* top = nullptr;
+    if (window) {
+        if (window->parent) {
+            RECT inside = visible_client(window->parent);
+            IntersectRect(&area, &area, &inside);
+        }
+        top = top_level_of(const_cast<Window*>(window));
+    }
+    const std::vector<RECT>& holes = windows_in_front(top);
+    gdi::set_screen_dc_geometry(dc, on_screen.left, on_screen.top, area, holes.data(), int(holes.size()));
 }
 
 void invalidate(Window* window, const RECT* client, bool erase_too)

@@ -21,6 +21,16 @@ struct WindowClass {
     ATOM atom = 0;
 };
 
+// A window's standard scroll bar (the bar shows while the style has
+// WS_VSCROLL or WS_HSCROLL).
+struct ScrollBarState {
+    int min = 0, max = 100, page = 0, pos = 0;
+    int track_pos = 0;
+    bool tracking = false;              // the thumb is being dragged
+    UINT disabled_arrows = 0;           // ESB_DISABLE_...
+    int pressed_part = 0;               // drawn pressed while the mouse holds it
+};
+
 struct Window {
     HWND handle = nullptr;
     const WindowClass* window_class = nullptr;
@@ -38,6 +48,7 @@ struct Window {
     bool enabled = true;
     bool destroying = false;
     bool maximized = false;
+    RECT normal_rect{};                 // where a maximised window goes back to
     RECT update{};                      // client coordinates; empty: nothing to paint
     bool update_erase = false;
     bool update_frame = false;
@@ -49,6 +60,7 @@ struct Window {
     RECT saved_rect{};
     void* control = nullptr;            // state of a built-in control class
     void (*free_control)(void*) = nullptr;
+    ScrollBarState scroll[2];           // SB_HORZ, SB_VERT
 };
 
 // ---- windows (windows.cpp)
@@ -64,11 +76,17 @@ POINT client_origin(const Window* window);
 RECT visible_client(const Window* window);
 // The whole window in screen coordinates.
 RECT screen_window_rect(const Window* window);
+// Puts a top-level window (of window) in front of the others, with the
+// windows it owns still in front of it, and repaints what that uncovers.
+void bring_to_front(Window* window);
 // Frees windows destroyed while their own procedures were running.
 void collect_destroyed_windows();
 // Child-most visible, enabled-or-not window at a screen point, or nullptr.
 Window* window_at(POINT screen);
 LRESULT call_proc(Window* window, UINT message, WPARAM wParam, LPARAM lParam);
+// The style's frame parts changed (a scroll bar came or went): the client
+// area is computed again, WM_SIZE sent and the window redrawn in place.
+void frame_changed(Window* window);
 
 // ---- classes (classes.cpp)
 const WindowClass* find_class(const char* name);
@@ -78,6 +96,13 @@ void register_builtin_classes();
 // ---- painting (painting.cpp)
 // Puts own DCs at their window's current place and visibility.
 void update_dc_geometry(Window* window);
+// The same for every window: what shows of each depends on the others.
+void update_all_dc_geometry();
+// Puts a screen DC at the top-left of on_screen (a window's whole rectangle,
+// or an area of the desktop when window is null), clipped to what shows of
+// it: the screen, a child's parents and the top-level windows in front (for
+// the desktop, every visible top-level window).
+void place_frame_dc(HDC dc, const Window* window, const RECT& on_screen);
 void invalidate(Window* window, const RECT* client, bool erase);
 void validate(Window* window);
 // The next visible window, parents before children, that needs WM_PAINT.
@@ -96,6 +121,19 @@ bool desktop_drawn();
 bool hits_close_box(Window* window, POINT screen);
 // The centre of a top-level window's close box; false when it has none.
 bool close_box_centre(const Window* window, POINT& screen);
+
+// ---- scroll bars (scrollbar.cpp)
+// The frame space the style's scroll bars take below and right of the client area.
+int scroll_bar_height(DWORD style);
+int scroll_bar_width(DWORD style);
+// Draws a window's scroll bars (and the corner between them) on the screen.
+void draw_scroll_bars(Window* window);
+// HTVSCROLL or HTHSCROLL for a screen point on one of the window's scroll
+// bars, else HTNOWHERE.
+int scroll_bar_hit(const Window* window, POINT screen);
+// A button press on a scroll bar (WM_NCLBUTTONDOWN): tracks it until the
+// button is let go, sending WM_VSCROLL or WM_HSCROLL to the window.
+void track_scroll_bar(Window* window, int hit, POINT screen);
 
 // ---- focus and activation (focus.cpp)
 Window* focus_window();

@@ -81,17 +81,35 @@ void compute_client(Window* window)
     RECT& c = window->client_rect;
     const RECT& w = window->window_rect;
     c = RECT{w.left + fx, w.top + fy + caption, w.right - fx, w.bottom - fy};
+    c.right -= scroll_bar_width(window->style);
+    c.bottom -= scroll_bar_height(window->style);
     if (c.right < c.left)
         c.right = c.left;
     if (c.bottom < c.top)
         c.bottom = c.top;
 }
 
+// A window that moves, shows or hides changes what shows of the windows
+// behind it too, so every window's DC is placed again.
 void update_geometry_tree(Window* window)
 {
-    update_dc_geometry(window);
-    for (Window* child : window->children)
-        update_geometry_tree(child);
+    (void)window;
+    update_all_dc_geometry();
+}
+
+// True when owner is window's owner, or its owner's, and so on.
+bool owned_by(const Window* window, const Window* owner)
+{
+    int depth = 0;
+    for (HWND h = window->owner; h && depth < 64; ++depth) {
+        const Window* next = find(h);
+        if (!next)
+            return false;
+        if (next == owner)
+            return true;
+        h = next->owner;
+    }
+    return false;
 }
 
 // Redraws what lies under a screen area that a window stopped covering.
@@ -147,6 +165,8 @@ bool restore_under(Window* window)
         return false;
     const RECT& kept = window->saved_rect;
     HDC screen_dc = GetDC(nullptr);
+    if (screen_dc)
+        place_frame_dc(screen_dc, window, screen_rect());  // not over the windows in front
     bool restored = screen_dc && BitBlt(screen_dc, kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top,
                                         window->saved_dc, 0, 0, SRCCOPY);
     if (screen_dc)
@@ -190,6 +210,8 @@ void send_size_and_move(Window* window)
 
 void maximize(Window* window)
 {
+    if (!window->maximized)
+        window->normal_rect = window->window_rect;
     int fx, fy, caption;
     frame_metrics(window->style, window->ex_style, false, fx, fy, caption);
     RECT screen = screen_rect();
@@ -198,6 +220,26 @@ void maximize(Window* window)
     compute_client(window);
     update_geometry_tree(window);
 }
+
+// Back from maximised to the rectangle it had before.
+void restore(Window* window)
+{
+    RECT old_area = screen_window_rect(window);
+    window->window_rect = window->normal_rect;
+    window->maximized = false;
+    compute_client(window);
+    update_geometry_tree(window);
+    HWND handle = window->handle;
+    send_size_and_move(window);
+    if ((window = find(handle)) && window->visible) {
+        expose(old_area, window);
+        paint_now(window);
+    }
+}
+
+// The first SW_SHOWDEFAULT of the process takes the start-up show state:
+// nothing asks for one here, so the window shows as it was created.
+bool startup_show_taken = false;
 
 void destroy_tree(Window* window)
 {
@@ -338,10 +380,74 @@ LRESULT call_proc(Window* window, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+void bring_to_front(Window* window)
+{
+    window = top_level_of(window);
+    if (!window)
+        return;
+    // The window's owned windows keep their order in front of it.
+    std::vector<Window*> order;
+    for (Window* top : top_levels)
+        if (top != window && owned_by(top, window))
+            order.push_back(top);
+    const size_t group = order.size() + 1;
+    order.push_back(window);
+    for (Window* top : top_levels)
+        if (top != window && !owned_by(top, window))
+            order.push_back(top);
+    if (order == top_levels)
+        return;
+    const std::vector<Window*> before = top_levels;
+    top_levels = order;
+    update_all_dc_geometry();
+    auto place = [](const std::vector<Window*>& list, const Window* w) {
+        return std::find(list.begin(), list.end(), w) - list.begin();
+    };
+    // A window of the group shows what was in front of it and now is behind.
+    for (size_t g = 0; g < group; ++g) {
+        Window* raised = order[g];
+        if (!raised->visible)
+            continue;
+        const RECT area = screen_window_rect(raised);
+        bool framed = false;
+        for (Window* other : before) {
+            if (other == raised)
+                break;
+            if (!other->visible || place(order, other) < ptrdiff_t(g))
+                continue;
+            RECT overlap = intersect(area, screen_window_rect(other));
+            if (overlap.right <= overlap.left)
+                continue;
+            if (!framed) {
+                draw_frame(raised);
+                framed = true;
+            }
+            OffsetRect(&overlap, -raised->client_rect.left, -raised->client_rect.top);
+            invalidate(raised, &overlap, true);
+            for (Window* child : raised->children)
+                if (child->visible)
+                    invalidate(child, nullptr, true);
+        }
+    }
+}
+
 void collect_destroyed_windows()
 {
     if (proc_depth == 0)
         destroyed.clear();
+}
+
+void frame_changed(Window* window)
+{
+    HWND handle = window->handle;
+    compute_client(window);
+    update_geometry_tree(window);
+    send_size_and_move(window);
+    if (!(window = find(handle)) || !IsWindowVisible(handle))
+        return;
+    call_proc(window, WM_NCPAINT, 1, 0);
+    if ((window = find(handle)))
+        invalidate(window, nullptr, true);
 }
 
 }  // namespace w32::user
@@ -490,9 +596,23 @@ BOOL ShowWindow(HWND handle, int cmdShow)
         }
         return was_visible;
     }
+    if (cmdShow == SW_SHOWDEFAULT) {
+        cmdShow = startup_show_taken || window->parent ? SW_SHOWNORMAL : SW_SHOW;
+        if (!window->parent)
+            startup_show_taken = true;
+    }
     if ((cmdShow == SW_SHOWMAXIMIZED) && !window->parent && !window->maximized) {
         maximize(window);
         send_size_and_move(window);
+        if (!(window = find(handle)))
+            return was_visible;
+        if (was_visible)
+            paint_now(window);
+        if (!(window = find(handle)))
+            return was_visible;
+    }
+    if ((cmdShow == SW_SHOWNORMAL || cmdShow == SW_RESTORE) && !window->parent && window->maximized) {
+        restore(window);
         if (!(window = find(handle)))
             return was_visible;
     }
@@ -511,6 +631,8 @@ BOOL ShowWindow(HWND handle, int cmdShow)
             activate(window);
         if ((window = find(handle)))
             paint_now(window);
+    } else if (!window->parent && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWMINIMIZED) {
+        activate(window);  // showing a shown window brings it forward
     }
     return was_visible;
 }

@@ -108,6 +108,12 @@ TEST(Logtool, ChecksTheLastEntryByteForByte)
         {"escape not wanted", Crlf(Header() + EscapeLines + kRow + kFooter), {}, 1, "escape"},
         {"zero figures", Crlf(Header() + kZeroRow + kFooter), {"--nonzero"}, 1, "figure 1"},
         {"bad memory line", Crlf(Header() + kRow + kFooter).replace(Crlf(Header() + kRow + kFooter).find("Free"), 4, "Frei"), {}, 1, "memory"},
+        // A text-stream reader stops at a Ctrl-Z; the checker must say so, not loop.
+        {"Ctrl-Z in a line after the entry", Crlf(Header() + kRow + kFooter) + "abc\x1a\r\n", {}, 1, "Ctrl-Z"},
+        {"Ctrl-Z in the footer", Crlf(Header() + kRow + kFooter).insert(Crlf(Header() + kRow).size() + 5, "\x1a"), {}, 1, "Ctrl-Z"},
+        {"Ctrl-Z after the last line end", Crlf(Header() + kRow + kFooter) + "\x1a", {}, 1, "line end"},
+        {"infinite figure", Crlf(Header() + "  640  480  8      inf   12.125   410.50    3.063    88.00    98.00    31.50     2.25\n" + kFooter), {}, 1, "finite"},
+        {"figure not a number", Crlf(Header() + "  640  480  8   153.25      nan   410.50    3.063    88.00    98.00    31.50     2.25\n" + kFooter), {}, 1, "finite"},
     };
     std::string path = "/tmp/logtool_case_" + std::to_string(getpid()) + ".txt";
     for (const auto& c : cases) {
@@ -131,6 +137,12 @@ TEST(Logtool, LastPrintsTheStoredEntryAndUsageIsChecked)
     EXPECT_EQ(run.output, last);
     unlink(path.c_str());
     EXPECT_EQ(RunLogtool({"last", path}).exitCode, 1);
+    // A folder opens on Linux but is no log.
+    for (const char* command : {"last", "check"}) {
+        ToolRun folder = RunLogtool({command, "/tmp"});
+        EXPECT_EQ(folder.exitCode, 1) << command;
+        EXPECT_NE(folder.output.find("cannot be read"), std::string::npos) << command << folder.output;
+    }
     EXPECT_EQ(RunLogtool({"check"}).exitCode, 2);
     EXPECT_EQ(RunLogtool({"check", path, "--rows", "x"}).exitCode, 2);
     EXPECT_EQ(RunLogtool({"other", path}).exitCode, 2);

@@ -41,17 +41,6 @@ const std::vector<PixelBox> textMasks = {
     {450, 284, 640, 302},   // test 5, over the lower right area
 };
 
-// Differences over every 7th pixel outside the texts: enough to find where
-// the client area sits.
-long SampledDifferences(const RgbImage& shot, int dx, int dy, const RgbImage& reference, int rows)
-{
-    long different = 0;
-    for (int y = 50; y < rows && y + dy < shot.height; y += 7)
-        for (int x = y % 7; x < reference.width && x + dx < shot.width; x += 7)
-            different += !SameColour(shot.at(x + dx, y + dy), reference.at(x, y), ColourMatch::Exact);
-    return different;
-}
-
 TEST(Screens, ProgressScreensBetweenSteps)
 {
     RgbImage references[1 + 6];
@@ -73,19 +62,11 @@ TEST(Screens, ProgressScreensBetweenSteps)
     }
     ASSERT_GE(images.size(), 6u);
 
-    // Where the client area sits on the screen: the offset at which some
-    // snapshot shows the first screen best (the caption is above it).
-    int bestDx = 0, bestDy = 0, bestShot = -1;
-    long best = LONG_MAX;
-    for (size_t i = 0; i < images.size(); ++i)
-        for (int dy = 0; dy <= 40; ++dy)
-            for (int dx = 0; dx <= 8; ++dx) {
-                const int rows = std::min(references[1].height, images[i].height - dy) - 1;
-                const long d = SampledDifferences(images[i], dx, dy, references[1], rows);
-                if (d < best)
-                    best = d, bestDx = dx, bestDy = dy, bestShot = (int)i;
-            }
-    ASSERT_GE(bestShot, 0);
+    // Where the client area sits on the screen: a maximised window has its
+    // frame off the screen, so its client area starts at the left edge just
+    // below the 19-pixel caption. Compared there and nowhere else, so a
+    // client area drawn in the wrong place fails.
+    const int bestDx = 0, bestDy = 19;
     const int rows = std::min(references[1].height, images[0].height - bestDy) - 1;
 
     // Screens 1 to 6 come in order, each in a later snapshot than the last.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "kernel32/run_child.h"
+#include "kernel32/clock.h"
 
 namespace {
 
@@ -69,8 +70,7 @@ TEST(ClockChild, ReportScaledInterval)
 TEST(Clock, ScaledCounterRunsFaster)
 {
     struct Case { const char* scale; double factor; };
-    const Case cases[] = {{"40", 40.0}, {"2.5", 2.5}, {"bogus", 1.0}, {"-3", 1.0},
-                          {"0", 1.0},   {"2x", 1.0}};
+    const Case cases[] = {{"40", 40.0}, {"2.5", 2.5}, {"", 1.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         auto child = testchild::run("ClockChild.ReportScaledInterval", {{"W32_CLOCK_SCALE", c.scale}});
@@ -83,6 +83,38 @@ TEST(Clock, ScaledCounterRunsFaster)
         EXPECT_LT(interval, 0.050 * c.factor * 40);  // a busy machine sleeps long
         // Counted from the child's own start, scaled as well.
         EXPECT_LT(start, 30.0 * c.factor);
+    }
+}
+
+// A scale the counter cannot run at ends the program with a message instead
+// of hanging it (huge scales) or being ignored without a word.
+TEST(Clock, UnusableScalesAreRefused)
+{
+    const char* const refused[] = {"1e11", "1e308", "1000001", "0", "-1", "nan", "inf", "-inf",
+                                   "bogus", "2x", "0x10", " 5", "5 ", "1e", "."};
+    for (const char* scale : refused) {
+        SCOPED_TRACE(scale);
+        auto child = testchild::run("ClockChild.ReportScaledInterval", {{"W32_CLOCK_SCALE", scale}});
+        EXPECT_EQ(child.status, 2);
+        EXPECT_NE(child.err.find("W32_CLOCK_SCALE"), std::string::npos) << child.err;
+        EXPECT_EQ(child.out.find("interval"), std::string::npos) << "the program must not run";
+    }
+}
+
+TEST(Clock, ScaleTextAsATable)
+{
+    struct Case { const char* text; bool ok; double scale; };
+    const Case cases[] = {
+        {nullptr, true, 1.0}, {"", true, 1.0},      {"1", true, 1.0},     {"0.001", true, 0.001},
+        {"1e6", true, 1e6},   {"1E3", true, 1e3},   {"+2", true, 2.0},    {"5e-3", true, 0.005},
+        {"1e6.5", false, 0},  {"1000000.5", false, 0}, {"0.0", false, 0}, {"1e-300", false, 0}, {"0.0009", false, 0},
+        {"NaN", false, 0},    {"Infinity", false, 0},  {"4\n", false, 0},  {"--1", false, 0},
+    };
+    for (const Case& c : cases) {
+        double scale = -7;
+        EXPECT_EQ(w32::kernel::parse_clock_scale(c.text, scale), c.ok) << (c.text ? c.text : "(null)");
+        if (c.ok) EXPECT_DOUBLE_EQ(scale, c.scale) << c.text;
+        else EXPECT_EQ(scale, -7) << c.text << ": left alone";
     }
 }
 

@@ -1,0 +1,70 @@
+// The display-adapter report: vesa.exe describes the adapter in whatvesa.txt,
+// and its lines follow the commands line at the end of the log.
+#include "report.h"
+#include "batch.h"
+#include "resultlog.h"
+#include <stdlib.h>
+#include <string.h>
+
+static const char* const AdapterProgram = "vesa.exe";
+static const char* const AdapterFile = "whatvesa.txt";
+
+char* AdapterCommandLine(const char* comspec)
+{
+    const char* interpreter = comspec && *comspec ? comspec : "CMD.EXE";
+    bool quote = strpbrk(interpreter, " \t") != NULL && interpreter[0] != '"';
+    size_t size = strlen(interpreter) + strlen(AdapterProgram) + 8;
+    char* line = (char*)malloc(size);
+    if (!line)
+        return NULL;
+    snprintf(line, size, quote ? "\"%s\" /c %s" : "%s /c %s", interpreter, AdapterProgram);
+    return line;
+}
+
+void CopyAdapterPieces(FILE* log, const char* text, size_t length)
+{
+    TextPieces pieces;
+    StartPieces(&pieces, text, length);
+    char piece[AdapterPieceCapacity];
+    while (NextPiece(&pieces, piece, sizeof piece))
+        WriteAdapterLine(log, piece);
+}
+
+// The log keeps what reached it; the user must hear that the rest did not.
+static int CloseLog(FILE* log)
+{
+    int written = LogWritesOk(log);
+    if (fclose(log) != 0)
+        written = 0;
+    if (!written)
+        BatchSystem.Box(MainWindow, "Cannot write results file", "Error", MB_ICONERROR);
+    return written;
+}
+
+int AppendAdapterReport(void)
+{
+    char* command = AdapterCommandLine(getenv("ComSpec"));
+    if (command) {
+        BatchSystem.StartAndWait(command);
+        free(command);
+    }
+
+    FILE* log = fopen(LogName, "a+");
+    if (!log) {
+        BatchSystem.Box(MainWindow, "Cannot open log file", LogName, MB_ICONINFORMATION);
+        return 0;
+    }
+    WriteCommandsLine(log, CommandsLine);
+
+    // Read as a text stream reads it: CR LF is one line end, Ctrl-Z ends it.
+    size_t length = 0;
+    char* report = LoadLogText(AdapterFile, &length);
+    if (!report) {
+        BatchSystem.Box(MainWindow, "Cannot open file whatvesa.txt", "Error", MB_ICONINFORMATION);
+        CloseLog(log);
+        return 0;
+    }
+    CopyAdapterPieces(log, report, length);
+    free(report);
+    return CloseLog(log);
+}

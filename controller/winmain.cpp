@@ -1,0 +1,7 @@
+// Kelvara's entry point.
+#include "controller.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandTail, int cmdShow)
+{
+    return RunKelvara(instance, commandTail, cmdShow);
+}

@@ -1,0 +1,51 @@
+// What shows the virtual display and feeds input back. Two kinds: headless
+// (nothing shown; input from the W32_INPUT script) and X11 (one X window;
+// input from the server). Both push their events into the one InputSink;
+// the rest of the layer never asks which kind runs.
+#pragma once
+#include "display/damage.h"
+#include "display/input_script.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace w32 {
+struct Surface;
+}
+
+namespace w32::display {
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+
+    // "headless" or "x11"; "headless" too once the X server has gone away.
+    virtual const char* name() const = 0;
+
+    // The caption of the top-level window, for a presenter that shows one.
+    virtual void set_title(const char* title) = 0;
+
+    // The asynchronous key state: whether a key is down now.
+    virtual bool key_down(int vk) const = 0;
+
+    // The program waits for input with nothing queued: a presenter may send
+    // some now. False when no input can ever come from it.
+    virtual bool program_waits() = 0;
+
+    // Runs swap (which gives the screen surface another size, format and
+    // pixels) while nothing of the presenter reads the framebuffer.
+    virtual void replace_screen(const std::function<void()>& swap) = 0;
+
+    // Replaces what is left of the input script (headless only: false else).
+    virtual bool replace_script(std::vector<InputStep> steps) = 0;
+};
+
+std::unique_ptr<Presenter> make_headless_presenter(std::vector<InputStep> script);
+
+// Connects to the X server ($DISPLAY), opens the window and starts the
+// scan-out. Null when no server answers or it cannot show the screen; `why`
+// then says why (for the message when x11 was asked for).
+std::unique_ptr<Presenter> open_x11_presenter(const Surface& screen, DamageBox& damage, const char** why);
+
+}  // namespace w32::display
