@@ -146,8 +146,8 @@ BENCHMARK(BM_ScreenLines);
 
 void BM_PresenterInUse(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(w32::display::presenting_on_x11());
-    state.SetLabel(w32::display::presenting_on_x11() ? "x11" : "headless");
+    for (auto _ : state) benchmark::DoNotOptimize(w32::display::presenter_name());
+    state.SetLabel(w32::display::presenter_name());
 }
 BENCHMARK(BM_PresenterInUse);
 

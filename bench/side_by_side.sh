@@ -30,8 +30,8 @@ if [ "${1:-}" = --inside ]; then
       dir=$out/$mode/$kind/$r
       mkdir -p "$dir"
       case $kind in
-        wine) WINE_NO_BOOT=1 "$REPO/dev/lib/in-wine" "$dir" 600 "$build/mingw-x64/runner/Tarnel.exe" RUN RUNSECS "$secs" ;;
-        *) (cd "$dir" && W32_PRESENTER=$kind W32_DISPLAY=$mode@60 timeout 600 "$build/linux/runner/Tarnel" RUN RUNSECS "$secs") ;;
+        wine) WINE_NO_BOOT=1 "$REPO/dev/lib/in-wine" "$dir" 600 "$build/mingw-x64/bin/Tarnel.exe" RUN RUNSECS "$secs" ;;
+        *) (cd "$dir" && W32_PRESENTER=$kind W32_DISPLAY=$mode@60 timeout 600 "$build/linux/bin/Tarnel" RUN RUNSECS "$secs") ;;
       esac >"$dir/output.txt" 2>&1
       printf '.' >&2
     done

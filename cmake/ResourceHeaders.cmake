@@ -1,7 +1,8 @@
 # Writes OUT: every macro that HEADER (in INCLUDE) defines, as windres's
-# preprocessor should see it, and no declarations. Names that begin with an
-# underscore belong to the compiler and the C library and are left out.
-execute_process(COMMAND ${CC} -E -dM -x c -DRC_INVOKED -I ${INCLUDE} ${INCLUDE}/${HEADER}
+# preprocessor should see it, and no declarations. The header is read as the
+# layer's C++ reads it; names that begin with an underscore belong to the
+# compiler and its libraries and are left out.
+execute_process(COMMAND ${CXX} -E -dM -x c++ -std=c++20 -DRC_INVOKED -I ${INCLUDE} ${INCLUDE}/${HEADER}
   OUTPUT_VARIABLE macros RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "could not read the macros of ${HEADER}: ${errors}")

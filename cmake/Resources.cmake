@@ -21,7 +21,7 @@ if(NOT WIN32)
     if(EXISTS ${CMAKE_SOURCE_DIR}/platform/include/${header})
       list(APPEND w32_rc_views ${W32_RC_VIEW_DIR}/${header})
       add_custom_command(OUTPUT ${W32_RC_VIEW_DIR}/${header}
-        COMMAND ${CMAKE_COMMAND} -DCC=${CMAKE_C_COMPILER} -DINCLUDE=${CMAKE_SOURCE_DIR}/platform/include
+        COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} -DINCLUDE=${CMAKE_SOURCE_DIR}/platform/include
                 -DHEADER=${header} -DOUT=${W32_RC_VIEW_DIR}/${header}
                 -P ${CMAKE_SOURCE_DIR}/cmake/ResourceHeaders.cmake
         DEPENDS ${w32_rc_headers} ${CMAKE_SOURCE_DIR}/cmake/ResourceHeaders.cmake

@@ -349,14 +349,17 @@ static void TakeEndTime(char* out, const char* piece)
 
 void ReadLogEntry(const char* text, size_t length, int number, LogEntry* entry)
 {
+    size_t start = number <= 0 ? length : FindLogEntry(text, length, number);
+    ReadLogEntryAt(text, length, start, entry);
+}
+
+void ReadLogEntryAt(const char* text, size_t length, size_t start, LogEntry* entry)
+{
     memset(entry, 0, sizeof *entry);
     strcpy(entry->os, "  OS?");
     strcpy(entry->cpu, "  CPU?");
     strcpy(entry->memory, "  Memory?");
     strcpy(entry->endTime, "  end time?");
-    if (number <= 0)
-        return;
-    size_t start = FindLogEntry(text, length, number);
     if (start >= length)
         return;
     TextPieces pieces;

@@ -96,6 +96,9 @@ size_t FindLogEntry(const char* text, size_t length, int number);
 // and the end time by their places after the line that ended the rows. N of 0
 // or less, or past the last entry, gives no rows and the defaults.
 void ReadLogEntry(const char* text, size_t length, int number, LogEntry* entry);
+// The same for the entry whose marker line starts at offset start (length or
+// more: no entry), so that a reader going through every entry reads the text once.
+void ReadLogEntryAt(const char* text, size_t length, size_t start, LogEntry* entry);
 // The chooser's line for an entry: end time, tab, OS line, tab, processor
 // line; "  CPU?" stands for a processor line that would make it longer than
 // 199 characters. Cut to capacity (200) if even that is too long.

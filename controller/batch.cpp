@@ -85,15 +85,15 @@ static void RealPause(DWORD milliseconds)
     Sleep(milliseconds);
 }
 
-BatchCalls BatchSystem = {RealChangeSetting, RealStartAndWait, RealEscapeState, RealBox, RealPause};
+SystemCalls KelvaraSystem = {RealChangeSetting, RealStartAndWait, RealEscapeState, RealBox, RealPause};
 
-void UseRealBatchCalls(void)
+void UseRealSystemCalls(void)
 {
-    BatchSystem.ChangeSetting = RealChangeSetting;
-    BatchSystem.StartAndWait = RealStartAndWait;
-    BatchSystem.EscapeState = RealEscapeState;
-    BatchSystem.Box = RealBox;
-    BatchSystem.Pause = RealPause;
+    KelvaraSystem.ChangeSetting = RealChangeSetting;
+    KelvaraSystem.StartAndWait = RealStartAndWait;
+    KelvaraSystem.EscapeState = RealEscapeState;
+    KelvaraSystem.Box = RealBox;
+    KelvaraSystem.Pause = RealPause;
 }
 
 // ------------------------------------------------------------------ batch
@@ -120,11 +120,11 @@ static void TakeCellMode(const GridCell* cell, int row, int column)
 // dropped, with a box unless the batch runs unattended.
 static int TestSetting(GridCell* cell)
 {
-    LONG result = BatchSystem.ChangeSetting(&WorkMode, CDS_TEST);
+    LONG result = KelvaraSystem.ChangeSetting(&WorkMode, CDS_TEST);
     if (result == DISP_CHANGE_SUCCESSFUL)
         return 1;
     if (AutoMode != 1)
-        BatchSystem.Box(NULL, SettingText,
+        KelvaraSystem.Box(NULL, SettingText,
                         result == DISP_CHANGE_RESTART ? "Cannot Set Needs Re-Boot" : "Cannot Set Choice",
                         MB_ICONEXCLAMATION);
     cell->CanSet = 0;
@@ -135,16 +135,16 @@ static int TestSetting(GridCell* cell)
 // its box even when unattended, and drops the cell.
 static int MakeSetting(GridCell* cell, DWORD flags)
 {
-    if (BatchSystem.ChangeSetting(&WorkMode, flags) == DISP_CHANGE_SUCCESSFUL)
+    if (KelvaraSystem.ChangeSetting(&WorkMode, flags) == DISP_CHANGE_SUCCESSFUL)
         return 1;
-    BatchSystem.Box(NULL, SettingText, "Cannot Set Choice", MB_ICONEXCLAMATION);
+    KelvaraSystem.Box(NULL, SettingText, "Cannot Set Choice", MB_ICONEXCLAMATION);
     cell->CanSet = 0;
     return 0;
 }
 
 static int EscapeChanged(void)
 {
-    return BatchSystem.EscapeState() != EscapeBaseline;
+    return KelvaraSystem.EscapeState() != EscapeBaseline;
 }
 
 void BatchRun(void)
@@ -173,7 +173,7 @@ void BatchRun(void)
             RunnerStarted = 1;
             FormatRunnerCommand(RunnerCommand, sizeof RunnerCommand,
                                 RunnerWord(SelectedCount, RunCount), CommandTail);
-            BatchSystem.StartAndWait(RunnerCommand);
+            KelvaraSystem.StartAndWait(RunnerCommand);
             if (EscapeChanged()) {
                 AdapterReport = 0;
                 break;
@@ -183,13 +183,13 @@ void BatchRun(void)
                 continue;
             char marlop[16];
             snprintf(marlop, sizeof marlop, "%s", MarlopName);
-            BatchSystem.StartAndWait(marlop);
+            KelvaraSystem.StartAndWait(marlop);
             // Escape still lets this cell go back to normal before the batch ends.
             int escaped = EscapeChanged();
-            BatchSystem.Pause(500);
+            KelvaraSystem.Pause(500);
             snprintf(SettingText, sizeof SettingText, " Back to normal");
-            if (BatchSystem.ChangeSetting(NULL, 0) != DISP_CHANGE_SUCCESSFUL)
-                BatchSystem.Box(NULL, SettingText, "Cannot Set Choice To Original", MB_ICONEXCLAMATION);
+            if (KelvaraSystem.ChangeSetting(NULL, 0) != DISP_CHANGE_SUCCESSFUL)
+                KelvaraSystem.Box(NULL, SettingText, "Cannot Set Choice To Original", MB_ICONEXCLAMATION);
             GdiFlush();
             if (escaped)
                 break;
@@ -201,8 +201,8 @@ void BatchRun(void)
         WorkMode.dmPelsHeight = InitialSetting.Height;
         WorkMode.dmBitsPerPel = InitialSetting.BitsPerPixel;
         WorkMode.dmDisplayFrequency = InitialSetting.Refresh;
-        if (BatchSystem.ChangeSetting(&WorkMode, CDS_UPDATEREGISTRY) != DISP_CHANGE_SUCCESSFUL)
-            BatchSystem.Box(NULL, "Cannot Restore Screen Resolution", "Error", MB_OK);
+        if (KelvaraSystem.ChangeSetting(&WorkMode, CDS_UPDATEREGISTRY) != DISP_CHANGE_SUCCESSFUL)
+            KelvaraSystem.Box(NULL, "Cannot Restore Screen Resolution", "Error", MB_OK);
     }
     ShowWindow(MainWindow, SW_SHOWDEFAULT);
 }

@@ -25,14 +25,15 @@ void FormatSettingText(char* out, size_t capacity, int width, int height, int bi
 // "Tarnel.exe" + word + tail, cut (never overrun) at capacity.
 void FormatRunnerCommand(char* out, size_t capacity, const char* word, const char* tail);
 
-// What the batch asks of the system. The program uses the real calls; tests
-// put in a display and processes of their own.
-struct BatchCalls {
+// What the batch, the viewer and the adapter report ask of the system. The
+// program uses the real calls; tests put in a display, processes and message
+// boxes of their own.
+struct SystemCalls {
     LONG (*ChangeSetting)(DEVMODEA* mode, DWORD flags);
     void (*StartAndWait)(char* commandLine);  // a program that cannot start is not reported
     SHORT (*EscapeState)(void);
     int (*Box)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
     void (*Pause)(DWORD milliseconds);
 };
-extern BatchCalls BatchSystem;
-void UseRealBatchCalls(void);
+extern SystemCalls KelvaraSystem;
+void UseRealSystemCalls(void);

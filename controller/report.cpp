@@ -37,7 +37,7 @@ static int CloseLog(FILE* log)
     if (fclose(log) != 0)
         written = 0;
     if (!written)
-        BatchSystem.Box(MainWindow, "Cannot write results file", "Error", MB_ICONERROR);
+        KelvaraSystem.Box(MainWindow, "Cannot write results file", "Error", MB_ICONERROR);
     return written;
 }
 
@@ -45,13 +45,13 @@ int AppendAdapterReport(void)
 {
     char* command = AdapterCommandLine(getenv("ComSpec"));
     if (command) {
-        BatchSystem.StartAndWait(command);
+        KelvaraSystem.StartAndWait(command);
         free(command);
     }
 
     FILE* log = fopen(LogName, "a+");
     if (!log) {
-        BatchSystem.Box(MainWindow, "Cannot open log file", LogName, MB_ICONINFORMATION);
+        KelvaraSystem.Box(MainWindow, "Cannot open log file", LogName, MB_ICONINFORMATION);
         return 0;
     }
     WriteCommandsLine(log, CommandsLine);
@@ -60,7 +60,7 @@ int AppendAdapterReport(void)
     size_t length = 0;
     char* report = LoadLogText(AdapterFile, &length);
     if (!report) {
-        BatchSystem.Box(MainWindow, "Cannot open file whatvesa.txt", "Error", MB_ICONINFORMATION);
+        KelvaraSystem.Box(MainWindow, "Cannot open file whatvesa.txt", "Error", MB_ICONINFORMATION);
         CloseLog(log);
         return 0;
     }

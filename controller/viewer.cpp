@@ -2,6 +2,7 @@
 // (DIALOG_10) and the open-file dialog that picks a log. The reading rules
 // themselves are the log format's, shared with Tarnel.
 #include "viewer.h"
+#include "batch.h"
 #include <commdlg.h>
 #include <stddef.h>
 #include <stdio.h>
@@ -59,7 +60,7 @@ const char* EntryLineText(int number)
 
 static void CannotOpenLog(void)
 {
-    MessageBoxA(NULL, "Cannot open log file", LogPath, MB_ICONWARNING);
+    KelvaraSystem.Box(NULL, "Cannot open log file", LogPath, MB_ICONWARNING);
 }
 
 static void ResetEntry(void)
@@ -72,25 +73,31 @@ static void ResetEntry(void)
     strcpy(EntryEndTime, "  end time?");
 }
 
-// The entry out of log text already read.
-static void TakeEntry(const char* text, size_t length, int number)
+// Entry number, read already, into the tables (and its chooser line).
+static void TakeEntry(const LogEntry* entry, int number)
 {
-    ResetEntry();
-    if (number <= 0)
-        return;
-    static LogEntry entry;
-    ReadLogEntry(text, length, number, &entry);
-    RowCount = entry.rowCount;
-    memcpy(EntryRows, entry.rows, sizeof EntryRows);
-    memcpy(EntryOs, entry.os, sizeof EntryOs);
-    memcpy(EntryCpu, entry.cpu, sizeof EntryCpu);
-    memcpy(EntryMemory, entry.memory, sizeof EntryMemory);
-    memcpy(EntryEndTime, entry.endTime, sizeof EntryEndTime);
+    RowCount = entry->rowCount;
+    memcpy(EntryRows, entry->rows, sizeof EntryRows);
+    memcpy(EntryOs, entry->os, sizeof EntryOs);
+    memcpy(EntryCpu, entry->cpu, sizeof EntryCpu);
+    memcpy(EntryMemory, entry->memory, sizeof EntryMemory);
+    memcpy(EntryEndTime, entry->endTime, sizeof EntryEndTime);
     if (LastEntry != 0)
         return;
     char* line = number <= ListedEntries ? EntryList[number - 1] : MoreEntryLine(number);
     if (line)
-        FormatEntryLine(line, EntryLineCapacity, &entry);
+        FormatEntryLine(line, EntryLineCapacity, entry);
+}
+
+static LogEntry ReadBack;
+
+void ReadEntryText(const char* text, size_t length, int number)
+{
+    ResetEntry();
+    if (number <= 0)
+        return;
+    ReadLogEntry(text, length, number, &ReadBack);
+    TakeEntry(&ReadBack, number);
 }
 
 int ReadEntry(int number)
@@ -102,9 +109,34 @@ int ReadEntry(int number)
         CannotOpenLog();
         return 0;
     }
-    TakeEntry(text, length, number);
+    ReadEntryText(text, length, number);
     free(text);
     return 1;
+}
+
+void OpenLogText(const char* text, size_t length)
+{
+    EntryCount = CountLogEntries(text, length);
+    if (LastEntry == 1) {
+        ReadEntryText(text, length, EntryCount);
+    } else {
+        // Every line is formed anew, so a chooser opened again shows the file as it is now.
+        memset(EntryList, 0, sizeof EntryList);
+        ForgetMoreEntryLines();
+        // One walk through the text: each entry is read where its marker stands.
+        ResetEntry();
+        TextPieces pieces;
+        StartPieces(&pieces, text, length);
+        char piece[PieceCapacity];
+        int number = 0;
+        for (size_t start = 0; NextPiece(&pieces, piece, sizeof piece); start = pieces.offset) {
+            if (!IsMarkerLine(piece))
+                continue;
+            ResetEntry();
+            ReadLogEntryAt(text, length, start, &ReadBack);
+            TakeEntry(&ReadBack, ++number);
+        }
+    }
 }
 
 int OpenLog(void)
@@ -116,16 +148,7 @@ int OpenLog(void)
         CannotOpenLog();
         return 0;
     }
-    EntryCount = CountLogEntries(text, length);
-    if (LastEntry == 1) {
-        TakeEntry(text, length, EntryCount);
-    } else {
-        // Every line is formed anew, so a chooser opened again shows the file as it is now.
-        memset(EntryList, 0, sizeof EntryList);
-        ForgetMoreEntryLines();
-        for (int number = 0; number <= EntryCount; ++number)
-            TakeEntry(text, length, number);
-    }
+    OpenLogText(text, length);
     free(text);
     return 1;
 }
@@ -242,7 +265,6 @@ INT_PTR CALLBACK ResultSelect(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 
 // ------------------------------------------------------------ open-file dialog
 
-#ifdef OFN_HIDEREADONLY
 // The structure's size without the fields added in Windows 2000: 76 bytes in
 // a 32-bit program, and the same fields' extent where pointers are wider (a
 // 64-bit Windows refuses 76 there).
@@ -269,15 +291,3 @@ BOOL ChooseLogFile(void)
     file.lpstrDefExt = "";
     return GetOpenFileNameA(&file);
 }
-#else
-// Until the layer has its open-file dialog: no file is ever chosen.
-DWORD ChooseLogFileSize(void)
-{
-    return 0;
-}
-
-BOOL ChooseLogFile(void)
-{
-    return FALSE;
-}
-#endif

@@ -26,6 +26,10 @@ extern char EntryList[ListedEntries][EntryLineCapacity];  // entries 1 to 50
 // cannot be opened.
 int ReadEntry(int number);
 
+// The same two over log text already read (as a text stream reads it).
+void ReadEntryText(const char* text, size_t length, int number);
+void OpenLogText(const char* text, size_t length);
+
 // The results table as the list box shows it: two heading lines, one line
 // per row, a line of four spaces and the four system lines.
 int ResultTableLineCount(void);

@@ -2,12 +2,15 @@
 // of what changed on it, the presenter, and the snapshots.
 #include "display/display.h"
 #include "display/damage.h"
+#include "display/input_script.h"
 #include "display/png_writer.h"
+#include "display/presenter.h"
 #include "display/settings.h"
-#include "display/x11_presenter.h"
+#include "display/window_tree.h"
 #include "surface/surface.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -23,13 +26,46 @@ std::atomic<bool> screen_changed{false};
 
 namespace {
 
-// What queue_looked_at() needs to write DIR/0001.png, 0002.png, ...
+// W32_INPUT, read once as the process starts and taken out of the
+// environment, so that the programs it starts do not play it again. A script
+// that cannot be played is refused before the program does anything.
+struct StartupScript {
+    bool given = false;
+    std::vector<InputStep> steps;
+};
+
+StartupScript read_startup_script()
+{
+    StartupScript script;
+    const char* text = std::getenv("W32_INPUT");
+    if (!text) return script;
+    std::string error;
+    if (!parse_input_script(text, script.steps, error)) {
+        std::fprintf(stderr, "w32: W32_INPUT %s; the script is refused\n", error.c_str());
+        std::fflush(stderr);
+        std::_Exit(2);
+    }
+    script.given = true;
+    unsetenv("W32_INPUT");
+    return script;
+}
+
+StartupScript startup_script = read_startup_script();
+
+WindowTree* window_tree = nullptr;
+std::atomic<uint32_t> generation_of_screen{0};
+
+// What queue_looked_at() needs to write DIR/0001.png and 0001.json, ...
 struct Snapshots {
     std::string dir;
     unsigned next = 1;
     uint32_t generation = 0;      // of the system palette at the last look
     std::vector<uint8_t> last;    // RGB of the last snapshot written
     std::vector<uint8_t> now;
+    int last_width = 0, last_height = 0;
+    uint64_t stamp = 0;           // of the window tree at the last look
+    std::string last_json;        // of the last snapshot written; empty: none yet
+    bool exit_hooked = false;
     bool warned = false;
 };
 
@@ -54,7 +90,7 @@ struct State {
     Surface shown;
     Surface* screen = &shown;
     Snapshots shots;
-    std::unique_ptr<X11Presenter> x11;
+    std::unique_ptr<Presenter> presenter;
 
     State()
     {
@@ -68,25 +104,33 @@ struct State {
             // The first snapshot is the first picture unlike the blank screen.
             shots.generation = screen->bits == 8 ? system_palette_generation() : 0;
             screen_to_rgb(*screen, shots.last);
+            shots.last_width = screen->width, shots.last_height = screen->height;
         }
-        choose_presenter();
+        presenter = choose_presenter();
+        if (!presenter) presenter = make_headless_presenter(std::move(startup_script.steps));
     }
 
-    void choose_presenter()
+    // W32_PRESENTER, else headless for a scripted run (a script must play
+    // the same wherever it runs), else X11 when a server answers.
+    std::unique_ptr<Presenter> choose_presenter()
     {
         const char* asked = std::getenv("W32_PRESENTER");
         const bool want_x11 = asked && std::strcmp(asked, "x11") == 0;
         if (asked && *asked && !want_x11 && std::strcmp(asked, "headless") != 0)
             std::fprintf(stderr, "w32: W32_PRESENTER=%.20s is not headless or x11; choosing as if unset\n", asked);
-        if (asked && std::strcmp(asked, "headless") == 0) return;
-        if (!screen->pixels) return;
+        if (asked && std::strcmp(asked, "headless") == 0) return nullptr;
+        if (!screen->pixels) return nullptr;
         if (!want_x11) {
+            if (startup_script.given) return nullptr;
             const char* x_display = std::getenv("DISPLAY");
-            if (!x_display || !*x_display) return;
+            if (!x_display || !*x_display) return nullptr;
         }
+        if (want_x11 && startup_script.given)
+            std::fprintf(stderr, "w32: W32_INPUT plays only headless; not played under W32_PRESENTER=x11\n");
         const char* why = nullptr;
-        x11 = X11Presenter::open(*screen, screen_damage, &why);
+        auto x11 = open_x11_presenter(*screen, screen_damage, &why);
         if (!x11 && want_x11) std::fprintf(stderr, "w32: W32_PRESENTER=x11: %s; running headless\n", why ? why : "no X server");
+        return x11;
     }
 };
 
@@ -96,37 +140,84 @@ State& state()
     return s;
 }
 
+// Written aside and renamed over, so that a reader never sees half a file.
+bool write_whole(const std::string& path, const std::string& text)
+{
+    const std::string temp = path + ".part";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
 void take_snapshot(State& st)
 {
     Snapshots& shots = st.shots;
     const Surface& s = *st.screen;
     if (!s.pixels) return;
     const uint32_t generation = s.bits == 8 ? system_palette_generation() : 0;
-    const bool changed = screen_changed.exchange(false, std::memory_order_relaxed);
-    if (!changed && generation == shots.generation) return;
+    const bool drawn = screen_changed.exchange(false, std::memory_order_relaxed) || generation != shots.generation;
+    WindowTree* tree = window_tree;
+    const uint64_t stamp = tree ? tree->stamp() : 0;
+    if (!drawn && stamp == shots.stamp) return;
     shots.generation = generation;
+    shots.stamp = stamp;
 
     // Damage says where drawing went, not that the picture differs: only a
-    // picture unlike the last one is a new snapshot.
-    screen_to_rgb(s, shots.now);
-    if (shots.now == shots.last) return;
+    // picture or a window tree unlike the last one is a new snapshot.
+    bool picture_differs = false;
+    if (drawn) {
+        screen_to_rgb(s, shots.now);
+        picture_differs = shots.now != shots.last || s.width != shots.last_width || s.height != shots.last_height;
+    }
+    std::string json;
+    bool tree_differs = false;
+    if (tree) {
+        json = tree->json();
+        // Before the first snapshot, no window counts as the last tree.
+        tree_differs = shots.last_json.empty() ? !tree->empty() : json != shots.last_json;
+    }
+    if (!picture_differs && !tree_differs) return;
+    // Nothing drawn since the last look: the screen still shows its picture.
+    if (!picture_differs) shots.now = shots.last;
+    if (shots.now.size() != size_t(s.width) * size_t(s.height) * 3) screen_to_rgb(s, shots.now);
 
     if (shots.next == 1) mkdir(shots.dir.c_str(), 0700);
     char name[24];
-    std::snprintf(name, sizeof name, "/%04u.png", shots.next);
-    const std::string path = shots.dir + name;
-    if (!write_rgb_png(path.c_str(), s.width, s.height, shots.now.data())) {
-        if (!shots.warned) std::fprintf(stderr, "w32: cannot write the snapshot %s\n", path.c_str());
+    std::snprintf(name, sizeof name, "/%04u", shots.next);
+    const std::string base = shots.dir + name;
+    // The tree first: whoever sees a picture finds its tree beside it.
+    const bool tree_written = !tree || write_whole(base + ".json", json);
+    const std::string png = base + ".png", part = png + ".part";
+    if (!tree_written || !write_rgb_png(part.c_str(), s.width, s.height, shots.now.data()) ||
+        std::rename(part.c_str(), png.c_str()) != 0) {
+        std::remove(part.c_str());
+        if (!shots.warned) std::fprintf(stderr, "w32: cannot write the snapshot %s.png\n", base.c_str());
         shots.warned = true;
         return;
     }
     ++shots.next;
     shots.last.swap(shots.now);
+    shots.last_width = s.width, shots.last_height = s.height;
+    if (tree) shots.last_json = std::move(json);
+}
+
+// The state at the end, for checks from outside that read the last snapshot.
+void snapshot_at_exit()
+{
+    State& st = state();
+    if (!st.shots.dir.empty()) take_snapshot(st);
 }
 
 }  // namespace
 
 const Mode& mode() { return mode_in_force(); }
+
+uint32_t screen_generation() { return generation_of_screen.load(std::memory_order_relaxed); }
 
 Surface& screen() { return *state().screen; }
 
@@ -140,10 +231,10 @@ bool set_mode(const Mode& wanted)
         st.shown.is_screen = true;
         st.owned.swap(fresh);
     };
-    if (st.x11) st.x11->replace_screen(swap);
-    else swap();
+    st.presenter->replace_screen(swap);
     fresh.reset();  // the old pixels, which nothing reads any more
     mode_in_force() = wanted;
+    generation_of_screen.fetch_add(1, std::memory_order_relaxed);
     damage_inside(0, 0, wanted.width, wanted.height);
     return true;
 }
@@ -163,24 +254,41 @@ void damage(int left, int top, int right, int bottom)
 void queue_looked_at()
 {
     State& st = state();
-    if (!st.shots.dir.empty()) take_snapshot(st);
+    if (st.shots.dir.empty()) return;
+    if (!st.shots.exit_hooked) {
+        // Hooked at the first look, after the window manager's own state
+        // exists, so that it still exists when the hook runs.
+        st.shots.exit_hooked = true;
+        std::atexit(snapshot_at_exit);
+    }
+    take_snapshot(st);
 }
 
-void set_title(const char* title)
+bool program_waits() { return state().presenter->program_waits(); }
+
+bool key_down(int vk) { return state().presenter->key_down(vk); }
+
+const char* presenter_name() { return state().presenter->name(); }
+
+bool play_input_script(const char* script, std::string* error)
 {
-    if (State& st = state(); st.x11) st.x11->set_title(title ? title : "");
+    std::vector<InputStep> steps;
+    std::string why;
+    if (!parse_input_script(script ? script : "", steps, why)) {
+        if (error) *error = why;
+        return false;
+    }
+    if (!state().presenter->replace_script(std::move(steps))) {
+        if (error) *error = "input scripts play only headless";
+        return false;
+    }
+    return true;
 }
 
-bool presenting_on_x11()
-{
-    const State& st = state();
-    return st.x11 && !st.x11->lost();
-}
+void set_window_tree(WindowTree* tree) { window_tree = tree; }
 
-bool x11_key_down(int vk)
-{
-    const State& st = state();
-    return st.x11 && st.x11->key_down(vk);
-}
+void set_title(const char* title) { state().presenter->set_title(title ? title : ""); }
+
+bool presenting_on_x11() { return std::strcmp(presenter_name(), "x11") == 0; }
 
 }  // namespace w32::display

@@ -7,6 +7,8 @@
 
 #include "display/damage.h"
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace w32 {
 struct Surface;
@@ -42,10 +44,18 @@ const Mode& mode();
 Surface& screen();
 
 // Switches the virtual display to another setting in place: a new
-// framebuffer in the new format (cleared), the presenter follows, the
-// whole screen counts as changed. False when no framebuffer of that size
-// can be made (the old setting then stays).
+// framebuffer in the new format (cleared), the presenter follows (the X
+// window takes the new size, scaled down when larger than the X screen),
+// mode() returns it, the whole screen counts as changed, and the system
+// palette stays. The screen() object stays the same, so DCs keep pointing at
+// it; DCs made before the change still hold the old format and clip: make
+// new ones. False when no framebuffer of that size can be made (the old
+// setting then stays).
 bool set_mode(const Mode& mode);
+
+// Grows by one with each change of setting: a DC made on the screen before
+// a change can tell that its format and clip no longer hold.
+uint32_t screen_generation();
 
 // Marks an area of the screen as changed (screen coordinates, right and
 // bottom exclusive). Cheap: drawing calls it once per primitive.
@@ -65,10 +75,29 @@ inline void damage_inside(int left, int top, int right, int bottom)
         screen_changed.store(true, std::memory_order_relaxed);
 }
 
-// Called each time the program looks at its message queue: lets the
-// presenter deliver input, and writes a snapshot when W32_SNAPSHOT_DIR is set
-// and the screen changed since the last one.
+// Called each time the program looks at its message queue: writes a
+// snapshot when W32_SNAPSHOT_DIR is set and the screen or the window tree
+// changed since the last one (NNNN.png and, once the window manager has
+// registered its tree, NNNN.json beside it). A last one is written at exit
+// when anything changed since.
 void queue_looked_at();
+
+// The program waits for input with nothing queued (GetMessage,
+// WaitMessage): the presenter may send input now (headless: the next event
+// of the W32_INPUT script). False when no input can ever arrive from it.
+bool program_waits();
+
+// The asynchronous key state of the presenter: the X server's keymap, or
+// the keys the input script holds down.
+bool key_down(int vk);
+
+// "headless" or "x11" (for messages and benchmarks' labels).
+const char* presenter_name();
+
+// Replaces what is left of the input script (W32_INPUT syntax), for tests
+// that drive a program in-process. False with error set for a script that
+// does not parse, or when the presenter is not headless.
+bool play_input_script(const char* script, std::string* error = nullptr);
 
 // Writes what a surface shows (the screen or any bitmap) as a 24-bit RGB
 // PNG; 8-bit pixels go through the system palette.
@@ -77,11 +106,9 @@ bool write_png(const Surface& surface, const char* path);
 // The title of the top-level window, shown as the X window's title.
 void set_title(const char* title);
 
-// True when the X11 presenter shows the display.
+// True when the X11 presenter shows the display. Kept for the message box
+// until it runs on the dialog manager; use presenter_name() elsewhere.
 bool presenting_on_x11();
-
-// Key state from the X server's keymap (only when presenting on X11).
-bool x11_key_down(int vk);
 
 }  // namespace display
 }  // namespace w32

@@ -165,25 +165,41 @@ bool check_display_text(const char* text, std::string& error)
     return true;
 }
 
-Mode return_mode(const char* display_at_start, const std::string& dir)
+Mode return_mode(const char* display_at_start, const char* made_at_start, const std::string& dir)
 {
     if (stored_here().known) return stored_here().mode;
     Mode m;
-    // A setting given at start stands for the one the process returns to:
-    // to it the start-up setting is the stored one, as on a display whose
-    // setting nobody changed for the moment.
-    if (display_at_start && *display_at_start && parse_mode(display_at_start, m)) return m;
+    // A setting given at start stands for the one the process returns to,
+    // as the stored one does on a display whose setting nobody changed for
+    // the moment. One a parent made and handed on is not given: to its
+    // children the stored setting is the stored one.
+    const bool given = display_at_start && *display_at_start &&
+                       !(made_at_start && std::strcmp(display_at_start, made_at_start) == 0);
+    if (given && parse_mode(display_at_start, m)) return m;
     if (read_stored_mode(dir, m)) return m;
     return Mode{};
 }
 
 Mode return_mode()
 {
-    static const std::string at_start = [] {
-        const char* text = std::getenv("W32_DISPLAY");
-        return std::string(text ? text : "");
+    struct AtStart {
+        std::string display, made;
+        bool has_made;
+    };
+    static const AtStart at_start = [] {
+        const char* display = std::getenv("W32_DISPLAY");
+        const char* made = std::getenv(kMadeVariable);
+        return AtStart{display ? display : "", made ? made : "", made != nullptr};
     }();
-    return return_mode(at_start.c_str(), config_dir());
+    return return_mode(at_start.display.c_str(), at_start.has_made ? at_start.made.c_str() : nullptr, config_dir());
+}
+
+void hand_on(const Mode& mode)
+{
+    char text[64];
+    format_mode(mode, text, sizeof text);
+    setenv("W32_DISPLAY", text, 1);
+    setenv(kMadeVariable, text, 1);
 }
 
 void refuse_unusable_settings(bool any_size)

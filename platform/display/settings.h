@@ -23,12 +23,21 @@ Mode choose_mode(const char* display_text, const std::string& dir);
 // 640 x 480. Null and empty are fine (not given). `error` completes "it ...".
 bool check_display_text(const char* text, std::string& error);
 
+// Set beside W32_DISPLAY when the layer hands a change on to children, so
+// that they can tell a setting made by their parent from one given by hand.
+constexpr const char* kMadeVariable = "W32_DISPLAY_MADE";
+
 // The setting a return to the stored setting goes to: the one this process
-// stored last; else W32_DISPLAY as given at start (display_at_start); else
+// stored last; else W32_DISPLAY as given at start (display_at_start), unless
+// it equals made_at_start (W32_DISPLAY_MADE: handed on by a parent); else
 // the stored setting in dir; else the default. The second form uses this
 // process's own environment at start and config folder.
-Mode return_mode(const char* display_at_start, const std::string& dir);
+Mode return_mode(const char* display_at_start, const char* made_at_start, const std::string& dir);
 Mode return_mode();
+
+// Hands the setting in force on to the processes started from now on:
+// W32_DISPLAY and W32_DISPLAY_MADE in this process's environment.
+void hand_on(const Mode& mode);
 
 // Called by the process entry before the program starts: a bad W32_DISPLAY
 // or W32_MODES ends the process with a message on stderr and exit status 2.

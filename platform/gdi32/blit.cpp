@@ -1,6 +1,6 @@
-// BitBlt: row copies between DCs of one format (memmove, so overlapping areas
-// of one surface copy correctly in either direction), pixel conversion between
-// formats, and the raster operations that only fill.
+// BitBlt: row copies between DCs of one format (the format's copy_rows, so
+// overlapping areas of one surface copy correctly in either direction),
+// pixel conversion between formats, and the raster operations that only fill.
 #include "gdi32/dc.h"
 #include <algorithm>
 #include <cstring>
@@ -21,13 +21,17 @@ void copy_rows(const Dc& dst, int dx, int dy, const Dc& src, int sx, int sy, int
     const Surface& ss = *src.surface;
     if (ds.format == ss.format) {
         const int bytes = ds.ops->bytes;
-        const size_t n = size_t(w) * size_t(bytes);
-        // Copy upwards when the destination lies below the source on one surface.
-        const bool upwards = &ds == &ss && dy > sy;
-        for (int i = 0; i < h; ++i) {
-            const int row = upwards ? h - 1 - i : i;
-            std::memmove(row_of(ds, dy + row) + ptrdiff_t(dx) * bytes, row_of(ss, sy + row) + ptrdiff_t(sx) * bytes, n);
+        uint8_t* d = row_of(ds, dy) + ptrdiff_t(dx) * bytes;
+        const uint8_t* s = row_of(ss, sy) + ptrdiff_t(sx) * bytes;
+        ptrdiff_t d_stride = ds.stride, s_stride = ss.stride;
+        // Bottom up when the destination lies below the source on one surface.
+        if (&ds == &ss && dy > sy) {
+            d += d_stride * (h - 1);
+            s += s_stride * (h - 1);
+            d_stride = -d_stride;
+            s_stride = -s_stride;
         }
+        ds.ops->copy_rows(d, d_stride, s, s_stride, w, h);
         return;
     }
     // Different formats are never the same surface: no overlap to mind.

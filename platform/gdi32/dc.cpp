@@ -157,6 +157,12 @@ int screen_dc_clip(HDC dc, RECT* rects, int capacity)
     return d->clip_count;
 }
 
+const Surface* bitmap_surface(HBITMAP bitmap)
+{
+    auto* slot = bitmaps().find(bitmap);
+    return slot ? slot->object.surface.get() : nullptr;
+}
+
 void reset_dc_state(HDC dc)
 {
     if (Dc* d = find_dc(dc)) set_defaults(dc, *d);

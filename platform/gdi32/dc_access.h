@@ -3,6 +3,10 @@
 #pragma once
 #include <windows.h>
 
+namespace w32 {
+struct Surface;
+}
+
 namespace w32::gdi {
 
 // A DC on the screen with its origin at (origin_x, origin_y) in screen
@@ -26,6 +30,9 @@ void reset_dc_state(HDC dc);
 // A bitmap of the given bits per pixel (8, 16, 24, 32), whatever the
 // display's format: lets tests draw in every format in one process.
 HBITMAP create_bitmap_with_bits(int width, int height, int bits);
+
+// The pixels of a bitmap (for benchmarks that compare with plain copies).
+const Surface* bitmap_surface(HBITMAP bitmap);
 
 // FillRect's drawing with a real brush (USER32 maps system-colour brushes).
 int fill_rect(HDC dc, const RECT* rect, HBRUSH brush);

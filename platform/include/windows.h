@@ -316,6 +316,7 @@ typedef struct tagPAINTSTRUCT {
 #define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
@@ -453,6 +454,7 @@ int ShowCursor(BOOL show);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 #define MessageBox MessageBoxA
 SHORT GetAsyncKeyState(int key);
+SHORT GetKeyState(int key);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 #define LoadIcon LoadIconA
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
@@ -524,6 +526,7 @@ typedef struct tagCREATESTRUCTA {
 #define SS_ICON 0x00000003L
 #define SS_LEFTNOWORDWRAP 0x0000000CL
 #define SS_TYPEMASK 0x0000001FL
+#define SS_NOPREFIX 0x00000080L
 #define STM_SETICON 0x0170
 #define STM_GETICON 0x0171
 

@@ -2,6 +2,7 @@
 // B,G,R and 32-bit B,G,R,X. Spans are written with whole-word stores so the
 // compiler can vectorise them; nothing here checks bounds (callers clip).
 #include "surface/pixel_ops.h"
+#include "surface/row_copy.h"
 #include <cstring>
 
 namespace w32 {
@@ -186,8 +187,14 @@ void framed_rows_of(uint8_t* row, ptrdiff_t stride, int x, int count, int rows, 
     }
 }
 
+template <int Bytes>
+void copy_rows_of(uint8_t* dst, ptrdiff_t dst_stride, const uint8_t* src, ptrdiff_t src_stride, int count, int rows)
+{
+    copy_byte_rows(dst, dst_stride, src, src_stride, size_t(count) * Bytes, rows);
+}
+
 #define W32_OPS(format, bytes, fill, column, put, get, encode, decode) \
-    {format, bytes, fill, rows_of<fill>, framed_rows_of<fill, put>, column, put, get, encode, decode}
+    {format, bytes, fill, rows_of<fill>, framed_rows_of<fill, put>, column, copy_rows_of<bytes>, put, get, encode, decode}
 
 constexpr PixelOps kOps[4] = {
     W32_OPS(PixelFormat::Indexed8, 1, fill8, column8, put8, get8, encode8, decode8),

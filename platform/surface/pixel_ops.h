@@ -22,6 +22,12 @@ struct PixelOps {
                         uint32_t inside);
     // count >= 1 pixels of one column, starting at p.
     void (*fill_column)(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel);
+    // rows >= 1 rows of count >= 1 pixels from src to dst (each pointing at
+    // its first pixel), rows advancing by the strides: negative strides copy
+    // bottom up. A row may overlap its own source (copied as memmove); it
+    // must not overlap a source row still to be copied.
+    void (*copy_rows)(uint8_t* dst, ptrdiff_t dst_stride, const uint8_t* src, ptrdiff_t src_stride, int count,
+                      int rows);
     void (*put)(uint8_t* row, int x, uint32_t pixel);
     uint32_t (*get)(const uint8_t* row, int x);
     // Direct formats only: R, G, B to pixel and back (the 8-bit format goes

@@ -2,6 +2,7 @@
 // focus rectangle), check boxes and group boxes. Clicked with the mouse or
 // the space bar, or BM_CLICK; tells its parent with WM_COMMAND BN_CLICKED.
 #include "user32/draw3d.h"
+#include "user32/text_layout.h"
 #include "user32/window_manager.h"
 
 #include <algorithm>
@@ -28,9 +29,10 @@ DWORD kind_of(HWND handle)
     return window ? (window->style & BS_TYPEMASK) : 0;
 }
 
-void text_extent(HDC dc, const std::string& text, SIZE& size)
+void text_extent(HDC dc, const std::string& label, SIZE& size)
 {
     size = SIZE{0, 0};
+    std::string text = strip_prefix(label);
     if (!text.empty())
         GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
     if (size.cy == 0) {
@@ -40,17 +42,37 @@ void text_extent(HDC dc, const std::string& text, SIZE& size)
     }
 }
 
+// One line of text; the access key's character underlined.
+void draw_text_line(HDC dc, const std::string& text, int underline, int x, int y, const RECT& clip)
+{
+    ExtTextOutA(dc, x, y, ETO_CLIPPED, &clip, text.c_str(), UINT(text.size()), nullptr);
+    if (underline < 0 || underline >= int(text.size()))
+        return;
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    int left = x + text_width(dc, text.substr(0, size_t(underline)));
+    int right = x + text_width(dc, text.substr(0, size_t(underline) + 1));
+    RECT line{left, y + tm.tmAscent + 1, right, y + tm.tmAscent + 2}, shown;
+    if (!IntersectRect(&shown, &line, &clip))
+        return;
+    HBRUSH ink = CreateSolidBrush(GetTextColor(dc));
+    FillRect(dc, &shown, ink);
+    DeleteObject(ink);
+}
+
 void draw_label(HDC dc, const std::string& text, int x, int y, bool enabled, const RECT& clip)
 {
+    int underline = -1;
+    std::string shown = strip_prefix(text, &underline);
     SetBkMode(dc, TRANSPARENT);
     if (!enabled) {
         SetTextColor(dc, system_colour(COLOR_3DHILIGHT));
-        ExtTextOutA(dc, x + 1, y + 1, ETO_CLIPPED, &clip, text.c_str(), UINT(text.size()), nullptr);
+        draw_text_line(dc, shown, underline, x + 1, y + 1, clip);
         SetTextColor(dc, system_colour(COLOR_GRAYTEXT));
     } else {
         SetTextColor(dc, system_colour(COLOR_BTNTEXT));
     }
-    ExtTextOutA(dc, x, y, ETO_CLIPPED, &clip, text.c_str(), UINT(text.size()), nullptr);
+    draw_text_line(dc, shown, underline, x, y, clip);
 }
 
 void draw_push(HDC dc, const Window* window, const ButtonState& state, RECT r)
@@ -290,12 +312,24 @@ LRESULT CALLBACK button_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lP
         }
         return 0;
     case BM_SETSTYLE:
+        // Only the kind changes (push or default push, as the dialog
+        // manager moves the default); the other style bits stay.
         if (Window* window = find(handle)) {
-            window->style = (window->style & ~DWORD(0xFFFF)) | DWORD(LOWORD(wParam));
+            window->style = (window->style & ~DWORD(BS_TYPEMASK)) | (DWORD(wParam) & BS_TYPEMASK);
             if (lParam)
                 redraw(handle);
         }
         return 0;
+    case WM_GETDLGCODE:
+        switch (kind_of(handle)) {
+        case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_GROUPBOX: return DLGC_STATIC;
+        default: return DLGC_BUTTON;
+        }
+    case WM_NCHITTEST:
+        // The mouse goes through a group box to the controls inside it.
+        return group ? HTTRANSPARENT : HTCLIENT;
     default:
         return DefWindowProcA(handle, message, wParam, lParam);
     }

@@ -9,6 +9,8 @@ namespace w32::user {
 
 LRESULT CALLBACK button_proc(HWND, UINT, WPARAM, LPARAM);  // button.cpp
 LRESULT CALLBACK static_proc(HWND, UINT, WPARAM, LPARAM);  // static_control.cpp
+LRESULT CALLBACK listbox_proc(HWND, UINT, WPARAM, LPARAM); // listbox.cpp
+LRESULT CALLBACK edit_proc(HWND, UINT, WPARAM, LPARAM);    // edit.cpp
 
 namespace {
 
@@ -48,6 +50,10 @@ ATOM add(const WNDCLASSA& wc)
     c->icon = wc.hIcon;
     c->cursor = wc.hCursor;
     c->background = wc.hbrBackground;
+    if (wc.lpszMenuName && IS_INTRESOURCE(wc.lpszMenuName))
+        c->menu_ordinal = WORD(reinterpret_cast<uintptr_t>(wc.lpszMenuName));
+    else if (wc.lpszMenuName)
+        c->menu_name = wc.lpszMenuName;
     c->atom = next_atom++;
     classes.push_back(std::move(c));
     return classes.back()->atom;
@@ -75,6 +81,15 @@ void register_builtin_classes()
     label.lpfnWndProc = static_proc;
     label.lpszClassName = "STATIC";
     add(label);
+    WNDCLASSA list = button;
+    list.style = CS_DBLCLKS;
+    list.lpfnWndProc = listbox_proc;
+    list.lpszClassName = "LISTBOX";
+    add(list);
+    WNDCLASSA edit = list;
+    edit.lpfnWndProc = edit_proc;
+    edit.lpszClassName = "EDIT";
+    add(edit);
 }
 
 }  // namespace w32::user

@@ -25,7 +25,7 @@ void set_text(Window* window, const char* text)
     if (!window->parent) {
         if (window->visible)
             draw_frame(window);
-        if (!(window->style & WS_POPUP))
+        if (!(window->style & WS_POPUP) && !window->owner)
             w32::display::set_title(window->text.c_str());
     }
 }
@@ -85,10 +85,20 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         // Alt+F4 closes the window it was typed in, as the system menu would.
         if (wParam == 0x73)
             PostMessageA(top_level_of(window)->handle, WM_CLOSE, 0, 0);
+        else
+            menu_key(window, message, wParam);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        // F10, Alt pressed and released, and Alt+letter open the menu.
+        menu_key(window, message, wParam);
         return 0;
     case WM_NCLBUTTONDOWN:
         if (wParam == HTVSCROLL || wParam == HTHSCROLL)
             track_scroll_bar(window, int(wParam), POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
+        else if (wParam == HTMENU)
+            track_menu_bar(window, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
         return 0;
     case WM_MOUSEWHEEL:
         // A child that does not scroll passes the wheel to its parent.

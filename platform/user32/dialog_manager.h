@@ -41,9 +41,17 @@ struct ModalRun {
 // loop. Returns EndDialog's result, -1 when the dialog is not one.
 INT_PTR run_modal(HWND dialog, HWND owner, ModalRun& run);
 
-// The dialog a window belongs to (itself or its nearest dialog parent), or
-// nullptr.
+// True for a window made by create_dialog.
 bool is_dialog(const Window* window);
+
+// Push buttons show as the default one while one of them has the focus;
+// otherwise the dialog's default button does. Called as the focus moves.
+void update_default_look(HWND dialog);
+
+// What Enter does in a dialog: WM_COMMAND BN_CLICKED with the focused push
+// button's id, else the default button's, else IDOK. Returns the id, or 0
+// when the default button is disabled (nothing is sent).
+int press_enter(HWND dialog);
 
 // Moves the focus to a control of a dialog as the keyboard does: a push
 // button that gets it shows as the default, and the dialog's default

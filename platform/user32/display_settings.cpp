@@ -53,14 +53,6 @@ Mode requested(const DEVMODEA& record)
     return m;
 }
 
-// What processes started from now on run at.
-void hand_on(const Mode& m)
-{
-    char text[64];
-    w32::display::format_mode(m, text, sizeof text);
-    setenv("W32_DISPLAY", text, 1);
-}
-
 void set_children_geometry(w32::user::Window* window)
 {
     w32::user::update_dc_geometry(window);
@@ -89,11 +81,11 @@ void after_change(const Mode& m)
 LONG make(const Mode& m)
 {
     if (w32::display::same_mode(m, w32::display::mode())) {
-        hand_on(m);
+        w32::display::hand_on(m);
         return DISP_CHANGE_SUCCESSFUL;
     }
     if (!w32::display::set_mode(m)) return DISP_CHANGE_FAILED;
-    hand_on(m);
+    w32::display::hand_on(m);
     after_change(m);
     return DISP_CHANGE_SUCCESSFUL;
 }

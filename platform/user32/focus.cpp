@@ -1,4 +1,5 @@
 // Activation, keyboard focus and mouse capture.
+#include "user32/dialog_manager.h"
 #include "user32/window_manager.h"
 
 namespace w32::user {
@@ -70,11 +71,23 @@ HWND SetFocus(HWND handle)
         return previous;
     if (window)
         activate(window);
+    // Activation may have moved the focus already (a dialog puts it back on
+    // its control): the window losing it is the one that has it now.
+    HWND losing = focus;
+    if (handle == focus)
+        return previous;
     focus = handle;
-    if (Window* old = find(previous))
+    if (Window* old = find(losing))
         call_proc(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
     if ((window = find(handle)) && focus == handle)
-        call_proc(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+        call_proc(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(losing), 0);
+    // In a dialog the default push button follows the focus.
+    Window* old_parent = find(losing) ? find(losing)->parent : nullptr;
+    Window* new_parent = find(handle) ? find(handle)->parent : nullptr;
+    if (is_dialog(new_parent))
+        update_default_look(new_parent->handle);
+    if (old_parent != new_parent && is_dialog(old_parent) && find(old_parent->handle))
+        update_default_look(old_parent->handle);
     return previous;
 }
 

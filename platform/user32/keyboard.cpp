@@ -1,5 +1,8 @@
-// GetAsyncKeyState: the X server's keymap when presenting on X11, else the
-// scripted keyboard (W32_KEYS); the test hooks of testing.h on top of both.
+// The key state. GetAsyncKeyState: the presenter's keys (the X server's
+// keymap, or the keys the input script holds), the mouse buttons and key
+// presses that came in as input, and the scripted keyboard of W32_KEYS with
+// the test hooks of testing.h on top. GetKeyState: the keys as of the last
+// key message the program took from its queue.
 #include <windows.h>
 
 #include "display/display.h"
@@ -53,6 +56,10 @@ Keyboard& keyboard()
 std::atomic<bool> presenter_pressed[256];
 std::atomic<bool> mouse_down[3];
 
+// GetKeyState's keys: down, and toggled by each press (as Caps Lock is).
+bool message_down[256];
+bool message_toggled[256];
+
 void press(KeyState& key, bool down)
 {
     if (down)
@@ -96,6 +103,39 @@ void note_mouse_button(int button, bool down)
         mouse_down[button].store(down, std::memory_order_relaxed);
 }
 
+void note_key_message(UINT message, int vk)
+{
+    bool down;
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        down = true;
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        down = false;
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+        vk = VK_LBUTTON;
+        down = message != WM_LBUTTONUP;
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        vk = 0x02;
+        down = message == WM_RBUTTONDOWN;
+        break;
+    default:
+        return;
+    }
+    if (vk <= 0 || vk > 255)
+        return;
+    if (down && !message_down[vk])
+        message_toggled[vk] = !message_toggled[vk];
+    message_down[vk] = down;
+}
+
 }  // namespace w32::user
 
 using namespace w32::user;
@@ -112,19 +152,24 @@ SHORT GetAsyncKeyState(int vk)
     run_script(kb, vk, read);
     bool down = key.down;
     bool pressed = key.pressed;
-    if (w32::display::presenting_on_x11()) {
-        if (vk == VK_LBUTTON || vk == 0x02 || vk == 0x04) {
-            int button = vk == VK_LBUTTON ? 0 : vk == 0x02 ? 1 : 2;
-            down = down || mouse_down[button].load(std::memory_order_relaxed);
-        } else {
-            down = down || w32::display::x11_key_down(vk);
-        }
-        pressed = presenter_pressed[vk].exchange(false, std::memory_order_relaxed) || pressed;
+    if (vk == VK_LBUTTON || vk == 0x02 || vk == 0x04) {
+        int button = vk == VK_LBUTTON ? 0 : vk == 0x02 ? 1 : 2;
+        down = down || mouse_down[button].load(std::memory_order_relaxed);
+    } else {
+        down = down || w32::display::key_down(vk);
     }
+    pressed = presenter_pressed[vk].exchange(false, std::memory_order_relaxed) || pressed;
     pressed = pressed || (down && !key.down_at_last_read);
     key.pressed = false;
     key.down_at_last_read = down;
     return SHORT((down ? 0x8000 : 0) | (pressed ? 0x0001 : 0));
+}
+
+SHORT GetKeyState(int vk)
+{
+    if (vk <= 0 || vk > 255)
+        return 0;
+    return SHORT((message_down[vk] ? 0x8000 : 0) | (message_toggled[vk] ? 0x0001 : 0));
 }
 
 namespace w32::testing {
@@ -140,6 +185,12 @@ void reset_keyboard(const char* script)
     Keyboard& kb = keyboard();
     for (KeyState& key : kb.keys)
         key = KeyState{};
+    for (int vk = 0; vk < 256; ++vk) {
+        message_down[vk] = message_toggled[vk] = false;
+        presenter_pressed[vk].store(false, std::memory_order_relaxed);
+    }
+    for (auto& button : mouse_down)
+        button.store(false, std::memory_order_relaxed);
     kb.hook = nullptr;
     kb.load(script);
 }

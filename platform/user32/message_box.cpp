@@ -1,9 +1,8 @@
-// MessageBoxA. Headless, the box is printed to stderr and answered from the
-// terminal when stdin is one (and W32_MSGBOX_ANSWER is unset), else by the
-// next word of W32_MSGBOX_ANSWER, else by its default button.
+// MessageBoxA. The box is printed to stderr, then answered by the next
+// word of W32_MSGBOX_ANSWER, else from the terminal when stdin is one and
+// no input script runs, else as a modal dialog (which ends with the default
+// button when no input can ever arrive). The same with every presenter.
 #include "user32/message_box.h"
-
-#include "display/display.h"
 
 #include <unistd.h>
 
@@ -18,6 +17,14 @@ namespace w32::user {
 namespace {
 
 int answers_used = 0;  // boxes answered from W32_MSGBOX_ANSWER so far
+
+// With an input script, boxes wait for its input rather than the terminal.
+// Read before the display takes the script out of the environment (its
+// reader runs at the default start-up priority; this one runs earlier).
+struct ScriptGiven {
+    bool given = std::getenv("W32_INPUT") != nullptr;
+};
+__attribute__((init_priority(1000))) ScriptGiven input_script;
 
 const char* icon_name(UINT type)
 {
@@ -142,7 +149,7 @@ int answer_for_word(const BoxDescription& box, const char* word, int length)
     return 0;
 }
 
-int answer_headless(const BoxDescription& box)
+void print_box(const BoxDescription& box)
 {
     const char* icon = icon_name(box.type);
     std::fprintf(stderr, "--- message box: %s%s%s%s\n", box.caption, icon ? " (" : "", icon ? icon : "",
@@ -152,29 +159,28 @@ int answer_headless(const BoxDescription& box)
     for (int i = 0; i < box.count; ++i)
         std::fprintf(stderr, i == box.default_index ? " [%s]" : " %s", box.buttons[i].label);
     std::fprintf(stderr, "\n");
-
-    int def = box.buttons[box.default_index].id;
-    int answer = def;
-    const char* how = "default";
-    const char* script = std::getenv("W32_MSGBOX_ANSWER");
-    std::string word;
-    if (script) {
-        if (nth_word(script, answers_used++, word) && !word.empty()) {
-            int id = answer_for_word(box, word.c_str(), int(word.size()));
-            if (id) {
-                answer = id;
-                how = "W32_MSGBOX_ANSWER";
-            } else {
-                std::fprintf(stderr, "--- W32_MSGBOX_ANSWER: \"%s\" is not a button of this box\n", word.c_str());
-            }
-        }
-    } else if (isatty(STDIN_FILENO)) {
-        answer = from_terminal(box);
-        how = "terminal";
-    }
-    std::fprintf(stderr, "--- answer: %s (%s)\n", label_of(box, answer), how);
     std::fflush(stderr);
-    return answer;
+}
+
+int answer_without_window(const BoxDescription& box, const char** how)
+{
+    const char* script = std::getenv("W32_MSGBOX_ANSWER");
+    if (script) {
+        std::string word;
+        if (nth_word(script, answers_used++, word) && !word.empty()) {
+            if (int id = answer_for_word(box, word.c_str(), int(word.size()))) {
+                *how = "W32_MSGBOX_ANSWER";
+                return id;
+            }
+            std::fprintf(stderr, "--- W32_MSGBOX_ANSWER: \"%s\" is not a button of this box\n", word.c_str());
+        }
+        return 0;
+    }
+    if (!input_script.given && isatty(STDIN_FILENO)) {
+        *how = "terminal";
+        return from_terminal(box);
+    }
+    return 0;
 }
 
 }  // namespace w32::user
@@ -183,7 +189,15 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     using namespace w32::user;
     BoxDescription box = describe_box(text, caption, type);
-    if (w32::display::presenting_on_x11())
-        return run_box_window(owner, box);
-    return answer_headless(box);
+    print_box(box);
+    const char* how = "default";
+    int answer = answer_without_window(box, &how);
+    if (!answer) {
+        bool starved = false;
+        answer = run_box_window(owner, box, &starved);
+        how = starved ? "default" : "input";
+    }
+    std::fprintf(stderr, "--- answer: %s (%s)\n", label_of(box, answer), how);
+    std::fflush(stderr);
+    return answer;
 }

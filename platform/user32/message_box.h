@@ -1,7 +1,11 @@
-// Message boxes: what a box holds, answered headless (stderr and the
-// terminal or W32_MSGBOX_ANSWER) or shown as a modal window of the layer.
+// Message boxes: what a box holds, printed to stderr, answered by
+// W32_MSGBOX_ANSWER or the terminal, else run as a modal dialog of the
+// layer over a template built for it.
 #pragma once
 #include <windows.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace w32::user {
 
@@ -29,7 +33,23 @@ int escape_answer(const BoxDescription& box);
 // this box, or 0 when the box has no such button.
 int answer_for_word(const BoxDescription& box, const char* word, int length);
 
-int answer_headless(const BoxDescription& box);
-int run_box_window(HWND owner, const BoxDescription& box);
+// The box's title, icon, text and buttons (the default one in brackets), on stderr.
+void print_box(const BoxDescription& box);
+
+// The answer W32_MSGBOX_ANSWER or the terminal gives the box, or 0 when
+// neither answers it (the box then runs as a dialog).
+int answer_without_window(const BoxDescription& box, const char** how);
+
+// The box as a modal dialog owned by owner (with none, every other
+// top-level window waits too). Its buttons have the answers' ids (IDOK,
+// IDCANCEL, ...). starved, when given, tells whether the loop ended for
+// want of any input, with the default button as the answer.
+int run_box_window(HWND owner, const BoxDescription& box, bool* starved = nullptr);
+
+// The template of the box's dialog (dialog units from the system font's
+// base units); the icon static, when the box has one, has id box_icon_id.
+std::vector<uint8_t> box_template(const BoxDescription& box);
+inline constexpr int box_icon_id = 0x0014;
+inline constexpr int box_text_id = 0xFFFF;
 
 }  // namespace w32::user

@@ -1,8 +1,11 @@
-// The message box as a modal window of the layer, made of the controls
-// dialogs use: a STATIC icon, STATIC wrapped text and BUTTONs; Enter,
-// Escape, Tab, the arrows and the mouse answer it. The class saves the
-// pixels under the box (CS_SAVEBITS) so the screen comes back as it was.
+// The message box as a dialog: a template built at run time (an icon, the
+// wrapped text and the buttons, laid out in the system font), run by the
+// dialog manager's modal loop like any other modal dialog. Its class saves
+// the pixels under the box (CS_SAVEBITS) so the screen comes back as it was.
 #include "user32/message_box.h"
+
+#include "user32/dialog_manager.h"
+#include "user32/dialog_template.h"
 #include "user32/testing.h"
 #include "user32/text_layout.h"
 #include "user32/window_manager.h"
@@ -10,11 +13,13 @@
 #include "display/display.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
-#include <vector>
 
 namespace w32::user {
 namespace {
+
+constexpr const char* box_class_name = "W32MessageBox";
 
 std::function<void(HWND)>& shown_hook()
 {
@@ -22,28 +27,18 @@ std::function<void(HWND)>& shown_hook()
     return hook;
 }
 
+// Pixels of the layout.
 constexpr int margin = 12;
 constexpr int icon_size = 32;
 constexpr int icon_gap = 16;
 constexpr int button_width = 75;
 constexpr int button_height = 23;
 constexpr int button_gap = 6;
-constexpr int first_button_id = 0x7000;  // control ids of the box's buttons
-constexpr int icon_id = 0x0014;
-constexpr int text_id = 0xFFFF;
 
-struct Box {
-    const BoxDescription* content = nullptr;
-    HWND buttons[3]{};
-    int result = 0;
-    bool done = false;
+struct BoxRun {
+    const BoxDescription* content;
+    HICON icon;
 };
-
-Box* box_of(HWND handle)
-{
-    Window* window = find(handle);
-    return window ? static_cast<Box*>(window->control) : nullptr;
-}
 
 HICON stock_icon(UINT type)
 {
@@ -56,110 +51,75 @@ HICON stock_icon(UINT type)
     }
 }
 
-void finish(HWND handle, int answer)
-{
-    if (Box* box = box_of(handle); box && answer) {
-        box->result = answer;
-        box->done = true;
-    }
-}
-
-// Makes a push button the default one, as focus moves.
-void make_default(Box* box, HWND chosen)
-{
-    for (HWND button : box->buttons)
-        if (button)
-            SendMessageA(button, BM_SETSTYLE, button == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-}
-
-LRESULT CALLBACK box_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    Box* box = box_of(handle);
-    switch (message) {
-    case WM_ACTIVATE:
-        if (box && LOWORD(wParam) != WA_INACTIVE)
-            SetFocus(box->buttons[box->content->default_index]);
-        return 0;
-    case WM_COMMAND:
-        if (box && HIWORD(wParam) == BN_CLICKED) {
-            int index = int(LOWORD(wParam)) - first_button_id;
-            if (index >= 0 && index < box->content->count)
-                finish(handle, box->content->buttons[index].id);
-        }
-        return 0;
-    case WM_CLOSE:
-        if (box)
-            finish(handle, escape_answer(*box->content));
-        return 0;
-    default:
-        return DefWindowProcA(handle, message, wParam, lParam);
-    }
-}
-
-const char* box_class()
+void ensure_box_class()
 {
     static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc{};
-        wc.style = CS_SAVEBITS;
-        wc.lpfnWndProc = box_proc;
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_3DFACE + 1));
-        wc.lpszClassName = "W32MessageBox";
-        registered = RegisterClassA(&wc) != 0 || find_class("W32MessageBox");
-    }
-    return "W32MessageBox";
+    if (registered)
+        return;
+    WNDCLASSA wc{};
+    wc.style = CS_SAVEBITS;
+    wc.lpfnWndProc = DefDlgProcA;
+    wc.cbWndExtra = int(sizeof(BoxRun*));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_3DFACE + 1));
+    wc.lpszClassName = box_class_name;
+    registered = RegisterClassA(&wc) != 0 || find_class(box_class_name);
 }
 
-// The keyboard of a box, before the message reaches the focused button.
-bool box_key(HWND window, Box* box, const MSG& msg)
+BoxRun* run_of(HWND box)
 {
-    if (msg.message != WM_KEYDOWN)
-        return false;
-    Window* target = find(msg.hwnd);
-    Window* own = find(window);
-    if (!target || !own || !is_descendant(target, own))
-        return false;
-    int focused = -1;
-    for (int i = 0; i < box->content->count; ++i)
-        if (box->buttons[i] == GetFocus())
-            focused = i;
-    switch (msg.wParam) {
-    case VK_RETURN: {
-        int index = focused >= 0 ? focused : box->content->default_index;
-        finish(window, box->content->buttons[index].id);
-        return true;
+    Window* window = find(box);
+    BoxRun* run = nullptr;
+    if (window && window->extra.size() >= sizeof run)
+        std::memcpy(&run, window->extra.data(), sizeof run);
+    return run;
+}
+
+INT_PTR CALLBACK box_proc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        auto* run = reinterpret_cast<BoxRun*>(lParam);
+        if (Window* window = find(box); window && window->extra.size() >= sizeof run)
+            std::memcpy(window->extra.data(), &run, sizeof run);
+        if (run->icon)
+            SendDlgItemMessageA(box, box_icon_id, STM_SETICON, reinterpret_cast<WPARAM>(run->icon), 0);
+        const BoxDescription& content = *run->content;
+        focus_dialog_control(box, GetDlgItem(box, content.buttons[content.default_index].id));
+        return FALSE;
     }
-    case VK_ESCAPE:
-        finish(window, escape_answer(*box->content));
-        return true;
-    case VK_TAB:
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN: {
-        bool back = msg.wParam == VK_LEFT || msg.wParam == VK_UP ||
-                    (msg.wParam == VK_TAB && (GetAsyncKeyState(VK_SHIFT) & 0x8000));
-        int count = box->content->count;
-        int next = focused < 0 ? box->content->default_index : (focused + (back ? count - 1 : 1)) % count;
-        SetFocus(box->buttons[next]);
-        make_default(box, box->buttons[next]);
-        return true;
+    case WM_COMMAND: {
+        BoxRun* run = run_of(box);
+        if (!run)
+            return FALSE;
+        int id = LOWORD(wParam);
+        for (int i = 0; i < run->content->count; ++i)
+            if (run->content->buttons[i].id == id) {
+                EndDialog(box, id);
+                return TRUE;
+            }
+        // Escape and the close box: Cancel, OK on a lone OK, else nothing.
+        if (id == IDCANCEL)
+            if (int answer = escape_answer(*run->content))
+                EndDialog(box, answer);
+        return TRUE;
     }
     default:
-        return false;
+        return FALSE;
     }
 }
 
 }  // namespace
 
-int run_box_window(HWND owner, const BoxDescription& content)
+std::vector<uint8_t> box_template(const BoxDescription& content)
 {
-    Box box;
-    box.content = &content;
-    HICON icon = stock_icon(content.type);
+    LONG units = GetDialogBaseUnits();
+    int bx = std::max(1, int(LOWORD(units))), by = std::max(1, int(HIWORD(units)));
+    // Pixels to dialog units: sizes round up so nothing is cut off.
+    auto du_x = [&](int px) { return short((px * 4 + bx - 1) / bx); };
+    auto du_y = [&](int px) { return short((px * 8 + by - 1) / by); };
 
-    // Measure with a screen DC: the box uses the same system font.
+    bool icon = (content.type & MB_ICONMASK) != 0 && stock_icon(content.type);
     const display::Mode& mode = display::mode();
     HDC measure = GetDC(nullptr);
     TEXTMETRICA metrics{};
@@ -177,95 +137,79 @@ int run_box_window(HWND owner, const BoxDescription& content)
     if (measure)
         ReleaseDC(nullptr, measure);
 
-    int text_h = int(lines.size()) * line_height;
-    int each_button = std::max(button_width, widest_label);
-    int buttons_w = content.count * each_button + (content.count - 1) * button_gap;
-    int text_left = margin + (icon ? icon_size + icon_gap : 0);
-    int top_h = std::max(text_h, icon ? icon_size : 0);
-    int client_w = std::max(text_left + text_w + margin, buttons_w + 2 * margin);
-    int client_h = margin + top_h + margin + button_height + margin;
-    POINT text_at{text_left, margin + (top_h - text_h) / 2};
+    // The layout in dialog units, from the pixel sizes of the text.
+    short m_x = du_x(margin), m_y = du_y(margin);
+    short text_left = short(m_x + (icon ? du_x(icon_size + icon_gap) : 0));
+    short text_cx = std::max<short>(1, du_x(text_w));
+    short text_cy = std::max<short>(1, du_y(int(lines.size()) * line_height));
+    short icon_cy = icon ? du_y(icon_size) : 0;
+    short top_cy = std::max(text_cy, icon_cy);
+    short each_button = du_x(std::max(button_width, widest_label));
+    short gap = du_x(button_gap);
+    short buttons_cx = short(content.count * each_button + (content.count - 1) * gap);
+    short button_cy = du_y(button_height);
 
-    int fx, fy, caption;
-    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    frame_metrics(style, WS_EX_DLGMODALFRAME, false, fx, fy, caption);
-    int width = client_w + 2 * fx, height = client_h + 2 * fy + caption;
-    RECT centre_on{0, 0, mode.width, mode.height};
-    if (Window* o = find(owner))
-        centre_on = screen_window_rect(top_level_of(o));
-    int x = std::clamp(int(centre_on.left + (centre_on.right - centre_on.left - width) / 2), 0,
-                       std::max(0, mode.width - width));
-    int y = std::clamp(int(centre_on.top + (centre_on.bottom - centre_on.top - height) / 2), 0,
-                       std::max(0, mode.height - height));
-
-    HWND window = CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, box_class(), content.caption, style, x, y, width,
-                                  height, owner, nullptr, nullptr, nullptr);
-    if (!window)
-        return answer_headless(content);
-    find(window)->control = &box;
-    // Built from the controls dialogs use: an icon, the text, the buttons.
-    if (icon) {
-        HWND picture = CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin, icon_size,
-                                       icon_size, window, reinterpret_cast<HMENU>(intptr_t(icon_id)), nullptr, nullptr);
-        SendMessageA(picture, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-    }
-    CreateWindowExA(0, "STATIC", content.text, WS_CHILD | WS_VISIBLE | SS_LEFT, text_at.x, text_at.y,
-                    std::max(1, text_w), std::max(1, text_h), window, reinterpret_cast<HMENU>(intptr_t(text_id)),
-                    nullptr, nullptr);
-    int bx = (client_w - buttons_w) / 2, by = client_h - margin - button_height;
+    DialogTemplate dialog;
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+    dialog.ex_style = WS_EX_TOPMOST;
+    dialog.window_class.name = box_class_name;
+    dialog.title = content.caption;
+    dialog.cx = std::max<short>(short(text_left + text_cx + m_x), short(buttons_cx + 2 * m_x));
+    dialog.cy = short(m_y + top_cy + m_y + button_cy + m_y);
+    auto add = [&](WORD atom, const char* title, DWORD style, short x, short y, short cx, short cy, int id) {
+        DialogItem item;
+        item.style = WS_CHILD | WS_VISIBLE | style;
+        item.x = x;
+        item.y = y;
+        item.cx = cx;
+        item.cy = cy;
+        item.id = DWORD(WORD(id));
+        item.window_class.is_ordinal = true;
+        item.window_class.ordinal = atom;
+        item.title.name = title;
+        dialog.items.push_back(std::move(item));
+    };
+    constexpr WORD button_atom = 0x80, static_atom = 0x82;
+    if (icon)
+        add(static_atom, "", SS_ICON, m_x, m_y, du_x(icon_size), du_y(icon_size), box_icon_id);
+    add(static_atom, content.text, SS_LEFT | SS_NOPREFIX | WS_GROUP, text_left, short(m_y + (top_cy - text_cy) / 2), text_cx, text_cy,
+        box_text_id);
+    short left = short((dialog.cx - buttons_cx) / 2), top = short(dialog.cy - m_y - button_cy);
     for (int i = 0; i < content.count; ++i) {
-        DWORD kind = i == content.default_index ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind;
-        box.buttons[i] = CreateWindowExA(0, "BUTTON", content.buttons[i].label, style,
-                                         bx + i * (each_button + button_gap), by, each_button, button_height, window,
-                                         reinterpret_cast<HMENU>(intptr_t(first_button_id + i)), nullptr, nullptr);
+        DWORD style = WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
+                      (i == content.default_index ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        add(button_atom, content.buttons[i].label, style, short(left + i * (each_button + gap)), top, each_button,
+            button_cy, content.buttons[i].id);
     }
+    return build_dialog_template(dialog);
+}
 
-    // Modal: the owner, or with none every other window of the program,
-    // takes no input until the box is answered.
-    HWND previous_active = GetActiveWindow();
-    std::vector<HWND> disabled;
-    for (Window* top : top_level_windows()) {
-        bool blocked = owner ? top->handle == top_level_of(find(owner))->handle : top->handle != window;
-        if (blocked && top->enabled)
-            disabled.push_back(top->handle);
+int run_box_window(HWND owner, const BoxDescription& content, bool* starved)
+{
+    int fallback = content.buttons[content.default_index].id;
+    if (starved)
+        *starved = false;
+    ensure_box_class();
+    BoxRun run{&content, stock_icon(content.type)};
+    std::vector<uint8_t> bytes = box_template(content);
+    HWND box = create_dialog(nullptr, bytes.data(), bytes.size(), owner, box_proc, reinterpret_cast<LPARAM>(&run),
+                             true);
+    if (!box) {
+        if (starved)
+            *starved = true;
+        return fallback;
     }
-    for (HWND h : disabled)
-        EnableWindow(h, FALSE);
-    ShowWindow(window, SW_SHOW);
-    UpdateWindow(window);
-    SetFocus(box.buttons[content.default_index]);
-    if (shown_hook())
-        shown_hook()(window);
-
-    bool quit = false;
-    WPARAM quit_code = 0;
-    while (!box.done && IsWindow(window)) {
-        MSG msg;
-        if (!GetMessageA(&msg, nullptr, 0, 0)) {
-            quit = true;
-            quit_code = msg.wParam;
-            break;
-        }
-        if (box_key(window, &box, msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    int answer = box.done ? box.result : escape_answer(content);
-    if (!answer)
-        answer = content.buttons[content.default_index].id;
-    for (HWND h : disabled)
-        EnableWindow(h, TRUE);
-    if (Window* w = find(window))
-        w->control = nullptr;
-    DestroyWindow(window);
-    if (previous_active && IsWindow(previous_active))
-        if (Window* p = find(previous_active))
-            activate(p);
-    if (quit)
-        PostQuitMessage(int(quit_code));
-    return answer;
+    ModalRun modal;
+    // Without an owner the box holds up every window of the program.
+    if (!owner || !IsWindow(owner))
+        for (Window* top : top_level_windows())
+            if (top->handle != box)
+                modal.also_disable.push_back(top->handle);
+    modal.shown = shown_hook();
+    INT_PTR answer = run_modal(box, owner, modal);
+    if (starved)
+        *starved = modal.starved;
+    return answer > 0 ? int(answer) : fallback;
 }
 
 }  // namespace w32::user

@@ -3,14 +3,17 @@
 // paint. The presenter's thread only adds to a locked inbox; the program's
 // thread empties it each time it looks at the queue.
 #include "display/input_sink.h"
+#include "user32/display_seams.h"
 #include "user32/keyboard_state.h"
 #include "user32/window_manager.h"
 
 #include "display/display.h"
+#include "display/keyboard_layout.h"
 #include "kernel32/last_error.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -48,6 +51,18 @@ int quit_code = 0;
 POINT last_mouse{0, 0};
 HWND pressed_close_box = nullptr;
 
+// The last left press, for telling a double click: the same window, close
+// by in place and time (real time: a scaled clock must not make every pair
+// of clicks a double click).
+struct LastPress {
+    HWND window = nullptr;
+    POINT at{};
+    std::chrono::steady_clock::time_point when{};
+};
+LastPress last_press;
+constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
+constexpr int kDoubleClickSlop = 2;  // pixels either way
+
 MSG make(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MSG msg{};
@@ -70,9 +85,31 @@ bool takes_input(Window* window)
     return true;
 }
 
+// A press becomes WM_LBUTTONDBLCLK for a window whose class asks for double
+// clicks, when it follows a press on that window close by, or when the
+// presenter already knows it ends a double click (it sends
+// WM_LBUTTONDBLCLK). Everywhere else it stays a press.
+UINT press_kind(UINT message, Window* target, POINT at)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const bool wants = target->window_class && (target->window_class->style & CS_DBLCLKS);
+    const bool follows = last_press.window == target->handle && now - last_press.when <= kDoubleClickTime &&
+                         std::abs(at.x - last_press.at.x) <= kDoubleClickSlop &&
+                         std::abs(at.y - last_press.at.y) <= kDoubleClickSlop;
+    if (wants && (message == WM_LBUTTONDBLCLK || follows)) {
+        last_press = LastPress{};  // a third press starts over
+        return WM_LBUTTONDBLCLK;
+    }
+    last_press = LastPress{target->handle, at, now};
+    return WM_LBUTTONDOWN;
+}
+
 void deliver_mouse(UINT message, POINT at)
 {
     last_mouse = at;
+    const UINT sent = message;
+    if (message == WM_LBUTTONDBLCLK)
+        message = WM_LBUTTONDOWN;  // which it is depends on the target
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)
         note_mouse_button(0, message == WM_LBUTTONDOWN);
     if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
@@ -98,16 +135,20 @@ void deliver_mouse(UINT message, POINT at)
             activate(top);
         RECT client = visible_client(target);
         if (!PtInRect(&client, at)) {
-            // The frame: only a press on a scroll bar goes on, for the window to track.
+            // The frame: only a press on a scroll bar or the menu bar goes on, for the window to track.
             int hit = message == WM_LBUTTONDOWN ? scroll_bar_hit(target, at) : HTNOWHERE;
+            if (hit == HTNOWHERE && message == WM_LBUTTONDOWN && on_menu_bar(target, at))
+                hit = HTMENU;
             if (hit != HTNOWHERE)
                 input.push_back(make(target->handle, WM_NCLBUTTONDOWN, WPARAM(hit), MAKELPARAM(at.x, at.y)));
             return;
         }
     }
     POINT origin = client_origin(target);
-    WPARAM keys = (GetAsyncKeyState(VK_LBUTTON) & 0x8000 ? MK_LBUTTON : 0);
     if (message == WM_LBUTTONDOWN)
+        message = press_kind(sent, target, at);
+    WPARAM keys = (GetAsyncKeyState(VK_LBUTTON) & 0x8000 ? MK_LBUTTON : 0);
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
         keys |= MK_LBUTTON;
     if (message == WM_LBUTTONUP)
         keys &= ~WPARAM(MK_LBUTTON);
@@ -121,7 +162,13 @@ void deliver_key(UINT message, int vk)
         target = active_window();
     if (!target || !takes_input(target))
         return;
-    LPARAM flags = 1 | (message == WM_KEYUP ? LPARAM(0xC0000000u) : 0);
+    // Repeat count 1; key-ups carry the previous-state and transition bits,
+    // system keys other than F10 the Alt-held context bit.
+    LPARAM flags = 1;
+    if (message == WM_KEYUP || message == WM_SYSKEYUP)
+        flags |= LPARAM(0xC0000000u);
+    if ((message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) && vk != 0x79)
+        flags |= LPARAM(1) << 29;
     input.push_back(make(target->handle, message, WPARAM(vk), flags));
 }
 
@@ -193,8 +240,11 @@ bool take_from(std::deque<MSG>& queue, MSG* out, HWND filter, UINT low, UINT hig
         if (!matches(*it, filter, low, high))
             continue;
         *out = *it;
-        if (remove)
+        if (remove) {
             queue.erase(it);
+            // GetKeyState answers as of the message the program has taken.
+            note_key_message(out->message, int(out->wParam));
+        }
         return true;
     }
     return false;
@@ -268,7 +318,12 @@ namespace {
 // The presenters' events enter the queue here.
 class QueueSink final : public display::InputSink {
 public:
-    QueueSink() { display::set_input_sink(this); }
+    QueueSink()
+    {
+        display::set_input_sink(this);
+        register_input_targets();
+        register_window_tree();
+    }
     void close_request() override { post_input(InputEvent{InputEvent::Close, WM_CLOSE, 0, 0}); }
     void mouse(UINT message, int x, int y) override { post_input(InputEvent{InputEvent::Mouse, message, x, y}); }
     void key(UINT message, int vk) override
@@ -297,10 +352,11 @@ BOOL GetMessageA(LPMSG msg, HWND wnd, UINT filterMin, UINT filterMax)
     if (!msg)
         msg = &local;
     while (!look(msg, wnd, filterMin, filterMax, true)) {
-        if (!w32::display::presenting_on_x11() || top_level_windows().empty()) {
-            // One thread, queue empty, and no presenter input (headless) or
-            // no window to take it: nothing can ever arrive, so waiting
-            // would hang the program. End its loop as WM_QUIT would.
+        if (!w32::display::program_waits() || top_level_windows().empty()) {
+            // One thread, queue empty, and no input that can come (no
+            // script left, no X server) or no window to take it: nothing
+            // can ever arrive, so waiting would hang the program. End its
+            // loop as WM_QUIT would.
             std::fprintf(stderr, "w32: GetMessage: no message can arrive; ending the message loop\n");
             *msg = make(nullptr, WM_QUIT, 0, 0);
             return FALSE;
@@ -315,7 +371,7 @@ BOOL WaitMessage(void)
 {
     MSG msg;
     while (!look(&msg, nullptr, 0, 0, false)) {
-        if (!w32::display::presenting_on_x11() || top_level_windows().empty()) {
+        if (!w32::display::program_waits() || top_level_windows().empty()) {
             // Nothing can arrive (see GetMessageA): a loop that waits here
             // would spin or hang, so it is handed WM_QUIT instead.
             std::fprintf(stderr, "w32: WaitMessage: no message can arrive; posting WM_QUIT\n");
@@ -356,20 +412,18 @@ void PostQuitMessage(int exitCode)
 
 BOOL TranslateMessage(const MSG* msg)
 {
-    if (!msg || msg->message != WM_KEYDOWN)
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
         return FALSE;
-    int vk = int(msg->wParam);
-    bool shift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
-    int ch = 0;
-    if (vk >= 'A' && vk <= 'Z')
-        ch = shift ? vk : vk - 'A' + 'a';
-    else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE)
-        ch = vk;
-    else if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB)
-        ch = vk;
+    // Shift as of this message, not as the keyboard stands now.
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const int ch = w32::display::char_of_key(int(msg->wParam), shift);
     if (!ch)
         return FALSE;
-    posted.push_front(make(msg->hwnd, WM_CHAR, WPARAM(ch), msg->lParam));
+    // With Alt held a character is a menu's access key.
+    const bool alt = msg->message == WM_SYSKEYDOWN && (msg->lParam & (LPARAM(1) << 29));
+    if (msg->message == WM_SYSKEYDOWN && !alt)
+        return FALSE;
+    posted.push_front(make(msg->hwnd, alt ? WM_SYSCHAR : WM_CHAR, WPARAM(ch), msg->lParam));
     return TRUE;
 }
 

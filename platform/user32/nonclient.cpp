@@ -8,6 +8,7 @@
 #include "gdi32/dc_access.h"
 #include "user32/draw3d.h"
 #include "user32/icons.h"
+#include "user32/menus.h"
 
 #include <algorithm>
 
@@ -103,7 +104,7 @@ void draw_frame(Window* window)
     int fx, fy, caption;
     frame_metrics(window->style, window->ex_style, window->parent != nullptr, fx, fy, caption);
     draw_scroll_bars(window);
-    if (fx == 0 && caption == 0)
+    if (fx == 0 && caption == 0 && !menu_bar_height(window))
         return;
     if (window->parent && !IsWindowVisible(window->handle))
         return;
@@ -152,6 +153,10 @@ void draw_frame(Window* window)
         RECT text_clip{text_left, bar.top, std::max(text_left, int(bar.right)), bar.bottom};
         ExtTextOutA(dc, text_left, text_top, ETO_CLIPPED, &text_clip, window->text.c_str(), UINT(window->text.size()),
                     nullptr);
+    }
+    if (int height = menu_bar_height(window)) {
+        RECT menu_bar{fx, fy + caption, whole.right - fx, fy + caption + height};
+        draw_menu_bar(dc, window, menu_bar);
     }
 }
 
@@ -211,7 +216,7 @@ int GetSystemMetrics(int index)
     case SM_CYCURSOR:
         return 32;
     case SM_CYMENU:
-        return 19;
+        return w32::user::menu_height_metric();
     default:
         return 0;
     }

@@ -120,23 +120,19 @@ RECT part_rect(const RECT& r, int bar, int from, int to)
     return RECT{r.left + from, r.top, r.left + to, r.bottom};
 }
 
-HDC bar_dc(const Window* window)
+// A DC at the window's top-left corner, clipped to what shows of the window.
+HDC bar_dc(const Window* window, POINT& origin)
 {
     static HDC dc = nullptr;
     const display::Mode& mode = display::mode();
-    RECT screen{0, 0, mode.width, mode.height};
     if (!dc)
-        dc = gdi::create_screen_dc(0, 0, screen);
+        dc = gdi::create_screen_dc(0, 0, RECT{0, 0, mode.width, mode.height});
     if (!dc)
         return nullptr;
-    RECT clip = screen_window_rect(window);
-    IntersectRect(&clip, &clip, &screen);
-    if (window->parent) {
-        RECT parent = visible_client(window->parent);
-        IntersectRect(&clip, &clip, &parent);
-    }
-    gdi::set_screen_dc_geometry(dc, 0, 0, clip);
+    RECT on_screen = screen_window_rect(window);
     gdi::reset_dc_state(dc);
+    place_frame_dc(dc, window, on_screen);
+    origin = POINT{on_screen.left, on_screen.top};
     return dc;
 }
 
@@ -172,9 +168,10 @@ void draw_track(HDC dc, const RECT& r, bool pressed)
             SetPixel(dc, x, y, light);
 }
 
-void draw_bar(Window* window, int bar, HDC dc)
+void draw_bar(Window* window, int bar, HDC dc, POINT origin)
 {
     RECT r = bar_rect(window, bar);
+    OffsetRect(&r, -origin.x, -origin.y);
     Layout l = layout(window, bar);
     const ScrollBarState& s = window->scroll[bar];
     bool enabled = usable(s);
@@ -198,8 +195,9 @@ void redraw_bar(Window* window, int bar)
 {
     if (!has_bar(window, bar) || !IsWindowVisible(window->handle))
         return;
-    if (HDC dc = bar_dc(window))
-        draw_bar(window, bar, dc);
+    POINT origin;
+    if (HDC dc = bar_dc(window, origin))
+        draw_bar(window, bar, dc, origin);
 }
 
 Window* scrollable(HWND handle, int bar)
@@ -258,15 +256,17 @@ void draw_scroll_bars(Window* window)
 {
     if (!(window->style & (WS_VSCROLL | WS_HSCROLL)) || !IsWindowVisible(window->handle))
         return;
-    HDC dc = bar_dc(window);
+    POINT origin;
+    HDC dc = bar_dc(window, origin);
     if (!dc)
         return;
     for (int bar : {SB_VERT, SB_HORZ})
         if (has_bar(window, bar))
-            draw_bar(window, bar, dc);
+            draw_bar(window, bar, dc, origin);
     if (has_bar(window, SB_VERT) && has_bar(window, SB_HORZ)) {
         RECT v = bar_rect(window, SB_VERT), h = bar_rect(window, SB_HORZ);
         RECT corner{v.left, h.top, v.right, h.bottom};
+        OffsetRect(&corner, -origin.x, -origin.y);
         FillRect(dc, &corner, GetSysColorBrush(COLOR_3DFACE));
     }
 }
@@ -352,7 +352,7 @@ void track_scroll_bar(Window* window, int hit, POINT screen)
             continue;
         }
         // Headless, nothing more can come while we wait: the button counts as let go.
-        if (!display::presenting_on_x11() || !(GetAsyncKeyState(VK_LBUTTON) & 0x8000))
+        if (!display::program_waits() || !(GetAsyncKeyState(VK_LBUTTON) & 0x8000))
             break;
         Sleep(10);
         if (part != Thumb && over && int(GetTickCount() - next_repeat) >= 0) {

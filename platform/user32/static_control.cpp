@@ -32,10 +32,12 @@ void paint(HWND handle, HDC dc)
     GetTextMetricsA(dc, &tm);
     int line_height = tm.tmHeight > 0 ? int(tm.tmHeight) : 16;
     std::vector<std::string> lines;
+    // '&' marks an access key unless SS_NOPREFIX (message boxes show text as given).
+    std::string text = (window->style & SS_NOPREFIX) ? window->text : strip_prefix(window->text);
     if (kind == SS_LEFTNOWORDWRAP)
-        lines = wrap_text(dc, window->text.c_str(), 1 << 30);
+        lines = wrap_text(dc, text.c_str(), 1 << 30);
     else
-        lines = wrap_text(dc, window->text.c_str(), r.right);
+        lines = wrap_text(dc, text.c_str(), r.right);
     int y = 0;
     for (const std::string& line : lines) {
         int x = 0;
@@ -48,6 +50,18 @@ void paint(HWND handle, HDC dc)
         if (y >= r.bottom)
             break;
     }
+}
+
+// An icon static takes the icon's size, as templates give it none.
+void fit_to_icon(HWND handle)
+{
+    Window* window = find(handle);
+    if (!window || (window->style & SS_TYPEMASK) != SS_ICON)
+        return;
+    int width = GetSystemMetrics(SM_CXICON), height = GetSystemMetrics(SM_CYICON);
+    const RECT& r = window->window_rect;
+    if (r.right - r.left != width || r.bottom - r.top != height)
+        MoveWindow(handle, r.left, r.top, width, height, TRUE);
 }
 
 void redraw(HWND handle)
@@ -74,11 +88,21 @@ LRESULT CALLBACK static_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lP
             auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
             if ((window->style & SS_TYPEMASK) == SS_ICON && create && create->lpszName) {
                 // The text names the icon in the program's resources.
-                state->icon = LoadIconA(create->hInstance, create->lpszName);
+                if (IS_INTRESOURCE(create->lpszName) || *create->lpszName)
+                    state->icon = LoadIconA(create->hInstance, create->lpszName);
                 return TRUE;
             }
         }
         return DefWindowProcA(handle, message, wParam, lParam);
+    case WM_CREATE:
+        if (state && state->icon)
+            fit_to_icon(handle);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    case WM_NCHITTEST:
+        // Statics take no mouse input: it goes to what lies beneath.
+        return HTTRANSPARENT;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
@@ -100,6 +124,8 @@ LRESULT CALLBACK static_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lP
         HICON previous = state ? state->icon : nullptr;
         if (state) {
             state->icon = reinterpret_cast<HICON>(wParam);
+            if (state->icon)
+                fit_to_icon(handle);
             redraw(handle);
         }
         return reinterpret_cast<LRESULT>(previous);

@@ -1,7 +1,9 @@
 // Hooks for the layer's own unit tests and the programs' tests: drive the
 // keyboard in-process instead of through W32_KEYS.
 #pragma once
+#include <windows.h>
 #include <functional>
+#include <string>
 
 namespace w32::testing {
 
@@ -20,9 +22,13 @@ void set_key_read_hook(std::function<void(int vk, long read_number)> hook);
 // How often GetAsyncKeyState has read this key.
 long key_read_count(int vk);
 
-// Called with the box window each time a drawn message box has been shown,
-// before its loop runs (its buttons are children with ids 0x7000, 0x7001,
-// ...): a test can look at it and queue input for it. nullptr: none.
+// The window tree as the snapshots write it beside each picture (JSON).
+std::string window_tree_json();
+
+// Called with the box window each time a message box runs as a dialog,
+// once it is shown and before its loop runs (its buttons are children with
+// the answers' ids: IDOK, IDCANCEL, IDYES, ...): a test can look at it and
+// queue input for it. nullptr: none.
 void set_message_box_hook(std::function<void(HWND box)> hook);
 
 }  // namespace w32::testing

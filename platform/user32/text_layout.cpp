@@ -11,6 +11,22 @@ int text_width(HDC dc, const std::string& text)
     return size.cx;
 }
 
+std::string strip_prefix(const std::string& text, int* underline)
+{
+    std::string out;
+    if (underline)
+        *underline = -1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != '&' && underline && *underline < 0)
+                *underline = int(out.size());
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 std::vector<std::string> wrap_text(HDC dc, const char* text, int max_width)
 {
     std::vector<std::string> lines;

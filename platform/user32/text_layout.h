@@ -15,4 +15,9 @@ int text_width(HDC dc, const std::string& text);
 // as blanks; carriage returns are dropped.
 std::vector<std::string> wrap_text(HDC dc, const char* text, int max_width);
 
+// A control's text as drawn: each '&' marks the next character as the
+// access key and is dropped ("&&" is one '&'). underline, when given, gets
+// the index of the marked character in the result, or -1.
+std::string strip_prefix(const std::string& text, int* underline = nullptr);
+
 }  // namespace w32::user

@@ -19,6 +19,8 @@ struct WindowClass {
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
     ATOM atom = 0;
+    std::string menu_name;               // lpszMenuName: a text, or empty with menu_ordinal
+    WORD menu_ordinal = 0;
 };
 
 // A window's standard scroll bar (the bar shows while the style has
@@ -61,6 +63,7 @@ struct Window {
     void* control = nullptr;            // state of a built-in control class
     void (*free_control)(void*) = nullptr;
     ScrollBarState scroll[2];           // SB_HORZ, SB_VERT
+    HMENU menu = nullptr;               // a top-level window's menu bar
 };
 
 // ---- windows (windows.cpp)
@@ -148,6 +151,20 @@ Window* capture_window();
 // way through the popups that are open. False when no menu holds the
 // command.
 bool menu_next_click(UINT id, POINT& screen);
+// Height of the menu bar in a window's frame: SM_CYMENU for a top-level
+// window with a menu, else 0.
+int menu_bar_height(const Window* window);
+// The class menu a new top-level window gets, or nullptr.
+HMENU load_class_menu(const WindowClass* window_class);
+// Draws the menu bar of a window; dc is at the window's top-left corner.
+void draw_menu_bar(HDC dc, const Window* window, const RECT& bar);
+// True when a screen point is on the menu bar of a top-level window.
+bool on_menu_bar(const Window* window, POINT screen);
+// A press on the menu bar (WM_NCLBUTTONDOWN with HTMENU): runs the menu.
+void track_menu_bar(Window* window, POINT screen);
+// Keys that open the menu (F10, Alt pressed and released, Alt+letter) as
+// DefWindowProc sees them; true when the key went to the menu.
+bool menu_key(Window* window, UINT message, WPARAM key);
 
 // ---- messages (message_queue.cpp)
 void remove_messages_for(HWND handle);

@@ -80,7 +80,7 @@ void compute_client(Window* window)
     frame_metrics(window->style, window->ex_style, window->parent != nullptr, fx, fy, caption);
     RECT& c = window->client_rect;
     const RECT& w = window->window_rect;
-    c = RECT{w.left + fx, w.top + fy + caption, w.right - fx, w.bottom - fy};
+    c = RECT{w.left + fx, w.top + fy + caption + menu_bar_height(window), w.right - fx, w.bottom - fy};
     c.right -= scroll_bar_width(window->style);
     c.bottom -= scroll_bar_height(window->style);
     if (c.right < c.left)
@@ -357,7 +357,10 @@ Window* window_at(POINT screen)
                 break;
             for (Window* child : hit->children) {
                 RECT cr = screen_window_rect(child);
-                if (child->visible && PtInRect(&cr, screen)) {
+                // A child that answers HTTRANSPARENT (a group box, a
+                // static) lets the point through to the siblings beneath.
+                if (child->visible && PtInRect(&cr, screen) &&
+                    call_proc(child, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) != HTTRANSPARENT) {
                     hit = child;
                     descended = true;
                     break;
@@ -495,6 +498,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window->id = parent ? menu : nullptr;
     window->enabled = !(style & WS_DISABLED);
     window->extra.assign(size_t(std::max(0, window_class->window_extra)), 0);
+    // A top-level window has the menu it is given, else its class's.
+    if (!parent)
+        window->menu = menu ? menu : load_class_menu(window_class);
 
     const w32::display::Mode& mode = w32::display::mode();
     if (x == CW_USEDEFAULT) {
@@ -538,7 +544,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     if (!(window = find(handle)))
         return nullptr;
-    if (!parent && !(style & WS_POPUP))
+    if (!parent && !owner && !(style & WS_POPUP))
         w32::display::set_title(window->text.c_str());
     send_size_and_move(window);
     if (!find(handle))
@@ -577,6 +583,8 @@ BOOL DestroyWindow(HWND handle)
     } else {
         top_levels.erase(std::remove(top_levels.begin(), top_levels.end(), window), top_levels.end());
     }
+    if (window->menu)
+        DestroyMenu(window->menu);  // a window's menu goes with it
     free_tree(window);
     collect_destroyed_windows();
     return TRUE;

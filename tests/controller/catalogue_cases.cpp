@@ -100,12 +100,6 @@ Cells Rows(int from, int to, std::vector<int> columns = {0, 1, 2, 3})
     return cells;
 }
 
-Cells Join(Cells a, const Cells& b)
-{
-    a.insert(b.begin(), b.end());
-    return a;
-}
-
 TEST(KelvaraGrid, AxesAndDefaults)
 {
     PrepareGrid();
@@ -146,7 +140,7 @@ TEST(KelvaraGrid, MatchingRecordAndRate)
         // no record matches: not settable, rate 0 (or the start-up 0 / 1)
         {"1024x768x8@60,1024x768x32@60,768x1024x16@60,1024x600x16@60", 75, 0, -7, 0},
         {"", 75, 0, -7, 0},
-        {"", 1, 0, -7, 1},
+        {"", 1, 0, -7, 0},                                  // best 0 is below 1
         {"", 0, 0, -7, 0},
     };
     for (const auto& c : cases) {

@@ -35,6 +35,7 @@ const ModeCase kModes[] = {
 TEST_F(SetMode, ScreenTakesTheNewSizeAndFormatInPlace)
 {
     w32::Surface* before = &w32::display::screen();
+    uint32_t generation = w32::display::screen_generation();
     for (const ModeCase& c : kModes) {
         const std::string label = std::to_string(c.mode.width) + "x" + std::to_string(c.mode.height) + "x" +
                                   std::to_string(c.mode.bits);
@@ -45,6 +46,7 @@ TEST_F(SetMode, ScreenTakesTheNewSizeAndFormatInPlace)
         w32::display::screen_changed = false;
 
         ASSERT_TRUE(w32::display::set_mode(c.mode)) << label;
+        EXPECT_EQ(w32::display::screen_generation(), ++generation) << label;
         w32::Surface& s = w32::display::screen();
         EXPECT_EQ(&s, before) << label << ": DCs keep pointing at the one screen object";
         EXPECT_EQ(s.width, c.mode.width) << label;
@@ -105,8 +107,10 @@ TEST_F(SetMode, SettingThatCannotBeMadeChangesNothing)
     const Mode bad[] = {{0, 10, 16, 60}, {10, 0, 16, 60}, {10, 10, 12, 60}, {-5, 10, 32, 60}, {70000, 2, 32, 60}};
     for (const Mode& m : bad) {
         const uint8_t* pixels = w32::display::screen().pixels;
+        const uint32_t generation = w32::display::screen_generation();
         EXPECT_FALSE(w32::display::set_mode(m)) << m.width << "x" << m.height << "x" << m.bits;
         EXPECT_EQ(w32::display::screen().pixels, pixels);
+        EXPECT_EQ(w32::display::screen_generation(), generation);
         EXPECT_EQ(w32::display::screen().width, kScreenWidth);
         EXPECT_EQ(w32::display::mode().width, kScreenWidth);
         EXPECT_EQ(w32::display::mode().bits, kScreenBits);

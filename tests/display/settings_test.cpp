@@ -146,7 +146,7 @@ TEST(SettingInForce, ScreenIsMadeInIt)
     EXPECT_EQ(s.bits, kScreenBits);
     EXPECT_TRUE(s.is_screen);
     EXPECT_NE(s.pixels, nullptr);
-    EXPECT_FALSE(w32::display::presenting_on_x11());
+    EXPECT_STREQ(w32::display::presenter_name(), "headless");
 }
 
 }  // namespace

@@ -31,6 +31,13 @@ TarnelFolder::~TarnelFolder()
 std::string ReadFileBytes(const std::string& path, bool* exists)
 {
     std::string bytes;
+    // Regular files only: a log linked to /dev/full would read forever.
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (exists)
+            *exists = true;
+        return bytes;
+    }
     FILE* file = fopen(path.c_str(), "rb");
     if (exists)
         *exists = file != nullptr;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "display/xserver.h"
 #include "tarnel_child.h"
 
 namespace {
@@ -90,8 +91,9 @@ TEST(TarnelFaults, FullDiskIsReported)
 
 TEST(TarnelFaults, SizeLimitIsReportedAndTheEarlierBytesStay)
 {
-    // The limit falls inside the run's entry: the header fits, the result
-    // line does not. Without SIGXFSZ ignored the program would be killed.
+    // The limit falls inside the run's entry: the header (about 420 bytes)
+    // fits, the result line and footer do not. Without SIGXFSZ ignored the
+    // program would be killed in the middle of a line.
     TarnelFolder folder;
     std::string earlier;
     while (earlier.size() < 4000)
@@ -99,7 +101,7 @@ TEST(TarnelFaults, SizeLimitIsReportedAndTheEarlierBytesStay)
     WriteFileBytes(folder.LogPath(), earlier);
     pid_t child = fork();
     if (child == 0) {
-        struct rlimit limit = {earlier.size() + 900, earlier.size() + 900};
+        struct rlimit limit = {earlier.size() + 500, earlier.size() + 500};
         setrlimit(RLIMIT_FSIZE, &limit);
         TarnelRun run = folder.Run("RUN RUNSECS 1");
         bool reported = run.stderrText.find("Cannot write results file") != std::string::npos;
@@ -110,7 +112,36 @@ TEST(TarnelFaults, SizeLimitIsReportedAndTheEarlierBytesStay)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the limit was not reported";
     std::string after = ReadFileBytes(folder.LogPath());
     EXPECT_EQ(after.substr(0, earlier.size()), earlier);
-    EXPECT_LE(after.size(), earlier.size() + 900);
+    EXPECT_LE(after.size(), earlier.size() + 500);
+}
+
+TEST(TarnelFaults, XServerLostInTheMiddleTheRunGoesOnHeadless)
+{
+    if (xtest::Find("Xvfb").empty())
+        GTEST_SKIP() << "needs Xvfb";
+    TarnelFolder folder;
+    xtest::Xvfb x;
+    ASSERT_TRUE(x.Start(800, 600, 24));
+    // The child starts in the test's folder, where it writes its log.
+    char here[4096];
+    ASSERT_TRUE(getcwd(here, sizeof here));
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    const pid_t tarnel = xtest::Spawn({TARNEL_PATH, "RUN RUNSECS 1"},
+                                      {{"DISPLAY", x.Display()}, {"W32_PRESENTER", "x11"},
+                                       {"W32_DISPLAY", "640x480x16@60"}, {"W32_CONFIG_DIR", folder.Path() + "/config"}},
+                                      {}, folder.Path() + "/tarnel.err");
+    ASSERT_EQ(chdir(here), 0);
+    ASSERT_GT(tarnel, 0);
+    for (int waited = 0; waited < 10000 && !LogHasHeader(folder.LogPath(), 0); waited += 2) {
+        struct timespec pause = {0, 2000000};
+        nanosleep(&pause, nullptr);
+    }
+    struct timespec pause = {0, 500000000};
+    nanosleep(&pause, nullptr);
+    x.Stop();
+    EXPECT_EQ(xtest::Wait(tarnel, 60), 0) << ReadFileBytes(folder.Path() + "/tarnel.err");
+    std::string log = ReadFileBytes(folder.LogPath());
+    EXPECT_NE(log.find("Run Time Each Test 1 seconds"), std::string::npos) << "the entry was not finished";
 }
 
 }  // namespace

@@ -121,4 +121,118 @@ TEST(Controls, StaticTextWrapsAndIconShows)
     ReleaseDC(nullptr, screen);
 }
 
+TEST(Controls, GroupBoxIsAnEtchedFrameAndTransparentInside)
+{
+    Parent p;
+    HWND group = p.add("BUTTON", "Group", BS_GROUPBOX, 20, 20, 150, 100, 100);
+    ASSERT_NE(group, nullptr);
+    UpdateWindow(p.window);
+    HDC screen = GetDC(nullptr);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(screen, &tm);
+    int frame_top = 20 + tm.tmHeight / 2;
+    int middle = 20 + 60;
+    EXPECT_EQ(GetPixel(screen, 20, middle), RGB(128, 128, 128)) << "shadow line";
+    EXPECT_EQ(GetPixel(screen, 21, middle), RGB(255, 255, 255)) << "highlight line beside it";
+    EXPECT_EQ(GetPixel(screen, 168, middle), RGB(128, 128, 128)) << "right shadow";
+    EXPECT_EQ(GetPixel(screen, 100, 118), RGB(128, 128, 128)) << "bottom shadow";
+    EXPECT_EQ(GetPixel(screen, 150, frame_top), RGB(128, 128, 128)) << "top line right of the text";
+    // Inside, the parent's own background shows through.
+    for (POINT inside : {POINT{60, 60}, POINT{100, 100}, POINT{30, 40}})
+        EXPECT_EQ(GetPixel(screen, inside.x, inside.y), RGB(255, 255, 255)) << inside.x << "," << inside.y;
+    // The text interrupts the top line on the face colour.
+    int ink = 0, face = 0;
+    for (int y = 20; y < 20 + tm.tmHeight; ++y)
+        for (int x = 28; x < 60; ++x) {
+            COLORREF c = GetPixel(screen, x, y);
+            ink += c == RGB(0, 0, 0);
+            face += c == RGB(192, 192, 192);
+        }
+    EXPECT_GT(ink, 0);
+    EXPECT_GT(face, 0);
+    EXPECT_NE(GetPixel(screen, 30, frame_top), RGB(128, 128, 128)) << "no line through the text";
+    // Not a tab stop and no input of its own.
+    EXPECT_EQ(SendMessageA(group, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+    EXPECT_EQ(SendMessageA(group, WM_NCHITTEST, 0, 0), HTTRANSPARENT);
+    ReleaseDC(nullptr, screen);
+}
+
+TEST(Controls, CheckBoxShowsItsStateAndDefaultButtonItsFrame)
+{
+    Parent p;
+    HWND box = p.add("BUTTON", "", BS_AUTOCHECKBOX, 10, 10, 22, 20, 501);
+    HWND def = p.add("BUTTON", "OK", BS_DEFPUSHBUTTON, 100, 100, 75, 23, 1);
+    HWND plain = p.add("BUTTON", "No", BS_PUSHBUTTON, 200, 100, 75, 23, 2);
+    UpdateWindow(p.window);
+    HDC screen = GetDC(nullptr);
+    // The 13-pixel box sits at the left, centred: sunken edges, white inside.
+    int top = 10 + (20 - 13) / 2;
+    auto dark_inside = [&] {
+        int n = 0;
+        for (int y = top + 2; y < top + 11; ++y)
+            for (int x = 12; x < 21; ++x)
+                n += GetPixel(screen, x, y) == RGB(0, 0, 0);
+        return n;
+    };
+    EXPECT_EQ(GetPixel(screen, 10, top), RGB(128, 128, 128));
+    EXPECT_EQ(GetPixel(screen, 11, top + 1), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(screen, 10 + 12, top + 12), RGB(255, 255, 255));
+    EXPECT_EQ(dark_inside(), 0);
+    SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_GT(dark_inside(), 10) << "the tick";
+    SendMessageA(box, BM_SETCHECK, BST_UNCHECKED, 0);
+    EXPECT_EQ(dark_inside(), 0);
+    // The default push button has a black frame round the raised edge.
+    EXPECT_EQ(GetPixel(screen, 100, 100), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(screen, 101, 101), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(screen, 200, 100), RGB(255, 255, 255)) << "a plain one has none";
+    EXPECT_EQ(GetPixel(screen, 274, 122), RGB(0, 0, 0)) << "its dark shadow";
+    // BM_SETSTYLE changes only the kind.
+    SendMessageA(plain, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    EXPECT_EQ(GetPixel(screen, 200, 100), RGB(0, 0, 0));
+    EXPECT_EQ(SendMessageA(plain, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+    EXPECT_EQ(SendMessageA(box, WM_GETDLGCODE, 0, 0), DLGC_BUTTON);
+    (void)def;
+    ReleaseDC(nullptr, screen);
+}
+
+TEST(Controls, StaticTextIsAlignedAsItsStyleSays)
+{
+    Parent p;
+    HDC screen = GetDC(nullptr);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(screen, &tm);
+    struct Case {
+        DWORD style;
+        const char* text;
+    };
+    const Case cases[] = {{SS_LEFT, "abc"}, {SS_CENTER, "abc"}, {SS_RIGHT, "abc"}, {SS_LEFT, "&abc"}};
+    int y = 10;
+    std::vector<std::pair<int, int>> spans;
+    for (const Case& c : cases) {
+        p.add("STATIC", c.text, c.style, 20, y, 200, tm.tmHeight, 100);
+        y += tm.tmHeight + 4;
+    }
+    UpdateWindow(p.window);
+    y = 10;
+    for (size_t i = 0; i < std::size(cases); ++i, y += tm.tmHeight + 4) {
+        int first = -1, last = -1;
+        for (int x = 20; x < 220; ++x)
+            for (int row = y; row < y + tm.tmHeight; ++row)
+                if (GetPixel(screen, x, row) == RGB(0, 0, 0)) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+        spans.push_back({first, last});
+    }
+    ASSERT_GE(spans[0].first, 20);
+    EXPECT_LT(spans[0].first, 24) << "left";
+    EXPECT_NEAR((spans[1].first + spans[1].second) / 2, 120, 3) << "centred";
+    EXPECT_GT(spans[2].second, 214) << "right";
+    EXPECT_EQ(spans[3], spans[0]) << "an '&' marks an access key and is not drawn";
+    EXPECT_EQ(SendMessageA(GetDlgItem(p.window, 100), WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+    ReleaseDC(nullptr, screen);
+}
+
 }  // namespace

@@ -58,7 +58,16 @@ TEST(HeadlessBox, HeadlessBoxIsPrintedToStderr)
 {
     auto child = testchild::run("BoxChild.ShowThreeBoxes", {{"W32_PRESENTER", "headless"},
                                                              {"W32_MSGBOX_ANSWER", "CANCEL"}});
-    const std::string& err = child.err;
+    // The layer's own notes ("w32: ...", such as a modal loop that no input
+    // can reach) may come between a box's lines.
+    std::string err;
+    for (size_t at = 0; at < child.err.size();) {
+        size_t end = child.err.find('\n', at);
+        end = end == std::string::npos ? child.err.size() : end + 1;
+        if (child.err.compare(at, 5, "w32: ") != 0)
+            err += child.err.substr(at, end - at);
+        at = end;
+    }
     const char* expected[] = {
         "--- message box: Kelvara Windows Speed Tests (information)\n"
         "Command: \nTest at 640 x 480 x 32 bits\n\nPress OK to run\n"
@@ -108,6 +117,41 @@ TEST(HeadlessBox, AnsweredFromTheTerminal)
     EXPECT_NE(seen.find("answer (OK, Cancel) [OK]: "), std::string::npos) << seen;
     EXPECT_NE(seen.find("answer (Yes, No, Cancel) [No]: "), std::string::npos) << seen;
     EXPECT_NE(seen.find("answers 2 6 1"), std::string::npos) << seen;
+}
+
+TEST(HeadlessBox, AnInputScriptAnswersInsteadOfTheTerminal)
+{
+    // stdin is a terminal, but W32_INPUT drives the program: the boxes run as
+    // dialogs and take the script's keys; once it is used up they end with
+    // their default buttons, and nothing is asked on the terminal.
+    char self[4096];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    self[length] = '\0';
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        unsetenv("W32_MSGBOX_ANSWER");
+        setenv("W32_TEST_CHILD", "1", 1);
+        setenv("W32_PRESENTER", "headless", 1);
+        setenv("W32_INPUT", "key ESC", 1);
+        execl(self, self, "--gtest_filter=BoxChild.ShowThreeBoxes", "--gtest_brief=1", (char*)nullptr);
+        _exit(127);
+    }
+    // Enough Enters that a child asking the terminal would still end.
+    ASSERT_EQ(write(terminal, "\n\n\n", 3), 3);
+    std::string seen;
+    char buffer[1024];
+    ssize_t n;
+    while ((n = read(terminal, buffer, sizeof buffer)) > 0)
+        seen.append(buffer, size_t(n));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(terminal);
+    EXPECT_EQ(seen.find("answer ("), std::string::npos) << seen;
+    EXPECT_NE(seen.find("--- answer: Cancel (input)"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("answers 2 7 1"), std::string::npos) << seen;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The drawn message box (what X11 shows), driven through the presenter's
-// input seam: the box's loop takes the events as it would from the server.
+// The message box as a dialog (what every presenter shows), driven through
+// the presenter's input seam: the modal loop takes the events as it would
+// from the X server or the input script.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -70,7 +71,8 @@ TEST(DrawnBox, AnsweredWithTheKeyboard)
         SCOPED_TRACE(c.what);
         int answer = run_box(c.type, [&](HWND box) {
             EXPECT_TRUE(IsWindowVisible(box));
-            EXPECT_EQ(GetFocus(), GetDlgItem(box, 0x7000 + int((c.type & MB_DEFMASK) >> 8)));
+            w32::user::BoxDescription d = w32::user::describe_box("", "", c.type);
+            EXPECT_EQ(GetFocus(), GetDlgItem(box, d.buttons[d.default_index].id));
             for (int vk : c.keys)
                 press(vk);
         });
@@ -81,13 +83,13 @@ TEST(DrawnBox, AnsweredWithTheKeyboard)
 TEST(DrawnBox, AnsweredWithTheMouse)
 {
     EXPECT_EQ(run_box(MB_OKCANCEL, [](HWND box) {
-                  POINT cancel = centre_of(GetDlgItem(box, 0x7001));
+                  POINT cancel = centre_of(GetDlgItem(box, IDCANCEL));
                   click(cancel, cancel);
               }),
               IDCANCEL);
     // Pressed on a button, let go elsewhere: no click; Enter then answers.
     EXPECT_EQ(run_box(MB_OKCANCEL, [](HWND box) {
-                  POINT cancel = centre_of(GetDlgItem(box, 0x7001));
+                  POINT cancel = centre_of(GetDlgItem(box, IDCANCEL));
                   click(cancel, POINT{cancel.x, cancel.y - 40});
                   press(VK_RETURN);
               }),
@@ -176,7 +178,7 @@ TEST(DrawnBox, DrawnAndThePixelsUnderItRestored)
         EXPECT_EQ(GetPixel(screen, r.left + 5, r.top + 5), RGB(0, 0, 128)) << "active caption";
         EXPECT_EQ(GetPixel(screen, r.left + 4, r.bottom - 6), RGB(192, 192, 192)) << "face colour";
         RECT ok;
-        GetWindowRect(GetDlgItem(box, 0x7000), &ok);
+        GetWindowRect(GetDlgItem(box, IDOK), &ok);
         EXPECT_EQ(GetPixel(screen, ok.left, ok.top), RGB(0, 0, 0)) << "the default button's frame";
         EXPECT_EQ(GetPixel(screen, ok.left + 1, ok.top + 1), RGB(255, 255, 255)) << "its raised edge";
         press(VK_ESCAPE);

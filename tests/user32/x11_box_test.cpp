@@ -53,7 +53,7 @@ TEST(X11Child, AnswerABox)
                      "Tab", "Return"});
         } else {
             RECT r;
-            GetWindowRect(GetDlgItem(box, 0x7001), &r);
+            GetWindowRect(GetDlgItem(box, IDNO), &r);
             xdotool({"search", "--sync", "--name", "W32BOXTEST", "mousemove", "--window", "%1", "--sync",
                      std::to_string((r.left + r.right) / 2), std::to_string((r.top + r.bottom) / 2), "click", "1"});
         }

@@ -4,31 +4,77 @@
 
 // ---------------------------------------------------------- scroll bars
 
+#ifndef WM_HSCROLL
 #define WM_HSCROLL 0x0114
+#endif
+#ifndef WM_VSCROLL
 #define WM_VSCROLL 0x0115
+#endif
+#ifndef WM_NCHITTEST
 #define WM_NCHITTEST 0x0084
+#endif
+#ifndef WM_NCMOUSEMOVE
 #define WM_NCMOUSEMOVE 0x00A0
+#endif
+#ifndef WM_NCLBUTTONDOWN
 #define WM_NCLBUTTONDOWN 0x00A1
+#endif
+#ifndef WM_NCLBUTTONUP
 #define WM_NCLBUTTONUP 0x00A2
+#endif
+#ifndef WM_NCLBUTTONDBLCLK
 #define WM_NCLBUTTONDBLCLK 0x00A3
+#endif
+#ifndef WM_LBUTTONDBLCLK
 #define WM_LBUTTONDBLCLK 0x0203
+#endif
+#ifndef WM_MOUSEWHEEL
 #define WM_MOUSEWHEEL 0x020A
+#endif
+#ifndef WHEEL_DELTA
 #define WHEEL_DELTA 120
+#endif
+#ifndef GET_WHEEL_DELTA_WPARAM
 #define GET_WHEEL_DELTA_WPARAM(w) ((short)HIWORD(w))
+#endif
+#ifndef CS_DBLCLKS
 #define CS_DBLCLKS 0x0008
+#endif
 
 // Hit-test codes of the frame
+#ifndef HTERROR
 #define HTERROR (-2)
+#endif
+#ifndef HTTRANSPARENT
 #define HTTRANSPARENT (-1)
+#endif
+#ifndef HTNOWHERE
 #define HTNOWHERE 0
+#endif
+#ifndef HTCLIENT
 #define HTCLIENT 1
+#endif
+#ifndef HTCAPTION
 #define HTCAPTION 2
+#endif
+#ifndef HTSYSMENU
 #define HTSYSMENU 3
+#endif
+#ifndef HTMENU
 #define HTMENU 5
+#endif
+#ifndef HTHSCROLL
 #define HTHSCROLL 6
+#endif
+#ifndef HTVSCROLL
 #define HTVSCROLL 7
+#endif
+#ifndef HTBORDER
 #define HTBORDER 18
+#endif
+#ifndef HTCLOSE
 #define HTCLOSE 20
+#endif
 
 #define SB_HORZ 0
 #define SB_VERT 1
@@ -215,9 +261,6 @@ BOOL SetScrollRange(HWND wnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL GetScrollRange(HWND wnd, int bar, LPINT minPos, LPINT maxPos);
 BOOL ShowScrollBar(HWND wnd, int bar, BOOL show);
 BOOL EnableScrollBar(HWND wnd, UINT bar, UINT arrows);
-
-UINT GetDoubleClickTime(void);
-BOOL SetDoubleClickTime(UINT milliseconds);
 
 // Draws text with its tabs expanded at the stops (positions in pixels from
 // origin; none: every eight average character widths; one: that spacing).

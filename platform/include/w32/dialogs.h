@@ -39,16 +39,6 @@
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
 
-// Hit testing: a control that answers HTTRANSPARENT lets the mouse through
-// to the sibling beneath (group boxes, plain statics).
-#ifndef WM_NCHITTEST
-#define WM_NCHITTEST 0x0084
-#endif
-#ifndef HTTRANSPARENT
-#define HTTRANSPARENT (-1)
-#define HTNOWHERE 0
-#define HTCLIENT 1
-#endif
 #ifndef WM_SYSCHAR
 #define WM_SYSCHAR 0x0106
 #endif

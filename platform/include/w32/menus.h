@@ -54,3 +54,16 @@ HMENU GetSubMenu(HMENU menu, int position);
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position);
 BOOL IsMenu(HMENU menu);
+int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int max, UINT flags);
+#define GetMenuString GetMenuStringA
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+
+#ifndef VK_F10
+#define VK_F10 0x79
+#endif
+#ifndef COLOR_MENU
+#define COLOR_MENU 4
+#endif
+#ifndef COLOR_MENUTEXT
+#define COLOR_MENUTEXT 7
+#endif

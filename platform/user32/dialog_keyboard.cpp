@@ -1,0 +1,195 @@
+// The dialog keyboard: Tab and Shift+Tab over the WS_TABSTOP controls, the
+// arrows within a WS_GROUP, Enter and Escape as commands, Alt+letter (and
+// the letter alone where the focus takes no characters) for the control
+// whose text marks it with '&'. Each control says through WM_GETDLGCODE
+// which of these keys it keeps for itself.
+#include "user32/dialog_manager.h"
+#include "user32/window_manager.h"
+
+#include <cctype>
+
+namespace w32::user {
+namespace {
+
+bool can_take_focus(const Window* w)
+{
+    return w->visible && w->enabled;
+}
+
+LRESULT dialog_code(HWND control, const MSG* msg)
+{
+    return SendMessageA(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg));
+}
+
+int index_of(const Window* dialog, const Window* control)
+{
+    for (size_t i = 0; i < dialog->children.size(); ++i)
+        if (dialog->children[i] == control)
+            return int(i);
+    return -1;
+}
+
+// The direct child of the dialog that holds a window (a control inside a
+// control, such as a list box's scroll bar, counts as that control).
+Window* control_of(Window* dialog, Window* window)
+{
+    while (window && window->parent && window->parent != dialog)
+        window = window->parent;
+    return window && window->parent == dialog ? window : nullptr;
+}
+
+// The letter a text marks with '&' ("&&" is a plain ampersand), or 0.
+int mnemonic_of(const std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '&') {
+            if (text[i + 1] == '&') {
+                ++i;
+                continue;
+            }
+            return std::toupper((unsigned char)text[i + 1]);
+        }
+    return 0;
+}
+
+// Alt+letter or the letter: a button with that mnemonic is clicked, a
+// static's goes to the next control that takes the focus.
+bool press_mnemonic(HWND dialog, int letter)
+{
+    Window* d = find(dialog);
+    if (!d || !letter)
+        return false;
+    letter = std::toupper(letter);
+    for (size_t i = 0; i < d->children.size(); ++i) {
+        Window* c = d->children[i];
+        if (!c->visible || mnemonic_of(c->text) != letter)
+            continue;
+        HWND handle = c->handle;
+        LRESULT code = dialog_code(handle, nullptr);
+        if (code & DLGC_STATIC) {
+            for (size_t j = i + 1; j < d->children.size(); ++j)
+                if (can_take_focus(d->children[j]) && !(dialog_code(d->children[j]->handle, nullptr) & DLGC_STATIC)) {
+                    focus_dialog_control(dialog, d->children[j]->handle);
+                    break;
+                }
+            return true;
+        }
+        if (!c->enabled)
+            return true;
+        focus_dialog_control(dialog, handle);
+        if (code & DLGC_BUTTON)
+            SendMessageA(handle, BM_CLICK, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+}  // namespace w32::user
+
+using namespace w32::user;
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
+{
+    Window* d = find(dialog);
+    if (!d || d->children.empty())
+        return nullptr;
+    int count = int(d->children.size());
+    int from = control ? index_of(d, control_of(d, find(control))) : -1;
+    int step = previous ? count - 1 : 1;
+    int start = from >= 0 ? from : (previous ? 0 : count - 1);
+    for (int n = 1; n <= count; ++n) {
+        Window* c = d->children[(start + n * step) % count];
+        if (can_take_focus(c) && (c->style & WS_TABSTOP))
+            return c->handle;
+    }
+    return from >= 0 ? d->children[from]->handle : nullptr;
+}
+
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
+{
+    Window* d = find(dialog);
+    if (!d || d->children.empty())
+        return nullptr;
+    int at = control ? index_of(d, control_of(d, find(control))) : -1;
+    if (at < 0)
+        return GetNextDlgTabItem(dialog, nullptr, previous);
+    // The group runs from the nearest WS_GROUP control at or before this
+    // one to the control before the next WS_GROUP.
+    int first = at;
+    while (first > 0 && !(d->children[first]->style & WS_GROUP))
+        --first;
+    int last = at + 1;
+    while (last < int(d->children.size()) && !(d->children[last]->style & WS_GROUP))
+        ++last;
+    int size = last - first;
+    for (int n = 1; n < size; ++n) {
+        int offset = previous ? (at - first - n + size * 2) % size : (at - first + n) % size;
+        Window* c = d->children[first + offset];
+        // Labels and group boxes belong to a group but take no focus.
+        if (can_take_focus(c) && !(dialog_code(c->handle, nullptr) & DLGC_STATIC))
+            return c->handle;
+    }
+    return control;
+}
+
+BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
+{
+    Window* d = find(dialog);
+    Window* target = msg ? find(msg->hwnd) : nullptr;
+    if (!d || !target || !is_descendant(target, d))
+        return FALSE;
+    HWND focus = GetFocus();
+    Window* focused = control_of(d, find(focus));
+    HWND current = focused ? focused->handle : nullptr;
+    if (msg->message == WM_KEYDOWN) {
+        LRESULT code = dialog_code(msg->hwnd, msg);
+        if (!(code & DLGC_WANTALLKEYS)) {
+            switch (msg->wParam) {
+            case VK_TAB:
+                if (code & DLGC_WANTTAB)
+                    break;
+                if (HWND next = GetNextDlgTabItem(dialog, current, (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0))
+                    focus_dialog_control(dialog, next);
+                return TRUE;
+            case VK_LEFT:
+            case VK_UP:
+            case VK_RIGHT:
+            case VK_DOWN: {
+                if (code & DLGC_WANTARROWS)
+                    break;
+                bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+                HWND next = GetNextDlgGroupItem(dialog, current, back);
+                if (next && next != current) {
+                    focus_dialog_control(dialog, next);
+                    if (dialog_code(next, nullptr) & DLGC_RADIOBUTTON)
+                        SendMessageA(next, BM_CLICK, 0, 0);
+                }
+                return TRUE;
+            }
+            case VK_RETURN:
+                press_enter(dialog);
+                return TRUE;
+            case VK_ESCAPE: {
+                HWND cancel = GetDlgItem(dialog, IDCANCEL);
+                if (!cancel || IsWindowEnabled(cancel))
+                    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(cancel));
+                return TRUE;
+            }
+            default:
+                break;
+            }
+        }
+    } else if (msg->message == WM_SYSKEYDOWN && std::isalnum(int(msg->wParam))) {
+        if (press_mnemonic(dialog, int(msg->wParam)))
+            return TRUE;
+    } else if (msg->message == WM_CHAR && std::isalnum(int(msg->wParam))) {
+        LRESULT code = dialog_code(msg->hwnd, msg);
+        if (!(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) && press_mnemonic(dialog, int(msg->wParam)))
+            return TRUE;
+    }
+    TranslateMessage(msg);
+    DispatchMessageA(msg);
+    return TRUE;
+}

@@ -1,0 +1,339 @@
+// GetOpenFileNameA on a small folder tree, driven through the mouse and keyboard.
+#include <windows.h>
+#include <commdlg.h>
+#include <gtest/gtest.h>
+
+#include "comdlg32/open_file_dialog.h"
+#include "display/input_sink.h"
+#include "user32/testing.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ids = w32::comdlg::open_file_ids;
+
+void make_file(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_TRUE(f) << path;
+    std::fputs("x\n", f);
+    std::fclose(f);
+}
+
+std::string cwd()
+{
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+// root/ VideoLog.txt other.txt Notes.LOG readme.md .hidden.txt sub/ (deep.txt more/) zdir/
+struct OpenFile : ::testing::Test {
+    std::string root;
+    std::string start;
+    HWND owner = nullptr;
+    char file[MAX_PATH] = "VideoLog.txt";
+    OPENFILENAMEA ofn{};
+
+    void SetUp() override
+    {
+        start = cwd();
+        char pattern[] = "/tmp/w32_open_file_XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        root = pattern;
+        for (const char* f : {"VideoLog.txt", "other.txt", "Notes.LOG", "readme.md", ".hidden.txt"})
+            make_file(root + "/" + f);
+        mkdir((root + "/sub").c_str(), 0755);
+        mkdir((root + "/sub/more").c_str(), 0755);
+        mkdir((root + "/zdir").c_str(), 0755);
+        make_file(root + "/sub/deep.txt");
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "OpenFileOwner";
+        RegisterClassA(&wc);
+        owner = CreateWindowExA(0, "OpenFileOwner", "Kelvara", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                                nullptr, nullptr, nullptr);
+        // The form the controller fills in: the 76-byte structure, one
+        // filter pair, the proposed name in a buffer of 260.
+        ofn.lStructSize = 76;
+        ofn.hwndOwner = owner;
+        ofn.lpstrFilter = "File (*.txt)\0*.txt\0";
+        ofn.nFilterIndex = 1;
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = MAX_PATH;
+        ofn.Flags = OFN_HIDEREADONLY;
+        ofn.lpstrDefExt = "";
+    }
+    void TearDown() override
+    {
+        w32::comdlg::set_open_file_hook(nullptr);
+        w32::testing::set_message_box_hook(nullptr);
+        DestroyWindow(owner);
+        if (chdir(start.c_str()) != 0)
+            ADD_FAILURE() << "could not return to " << start;
+        std::string command = "rm -rf '" + root + "'";
+        if (std::system(command.c_str()) != 0)
+            ADD_FAILURE() << "could not remove " << root;
+    }
+
+    // Runs the dialog; hook queues the input once it shows.
+    BOOL run(std::function<void(HWND)> hook)
+    {
+        w32::comdlg::set_open_file_hook(std::move(hook));
+        return GetOpenFileNameA(&ofn);
+    }
+};
+
+std::vector<std::string> items(HWND dialog, int id)
+{
+    HWND list = GetDlgItem(dialog, id);
+    std::vector<std::string> out;
+    for (int i = 0; i < int(SendMessageA(list, LB_GETCOUNT, 0, 0)); ++i) {
+        char text[256];
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        out.push_back(text);
+    }
+    return out;
+}
+
+std::string text_of(HWND window)
+{
+    char text[512];
+    int n = GetWindowTextA(window, text, int(sizeof text));
+    return std::string(text, size_t(n));
+}
+
+void key(int vk)
+{
+    w32::display::input_sink()->key(WM_KEYDOWN, vk);
+    w32::display::input_sink()->key(WM_KEYUP, vk);
+}
+
+POINT item_centre(HWND dialog, int list_id, int index)
+{
+    HWND list = GetDlgItem(dialog, list_id);
+    RECT item{}, window{};
+    SendMessageA(list, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&item));
+    GetWindowRect(list, &window);
+    return POINT{window.left + 1 + (item.left + item.right) / 2, window.top + 1 + (item.top + item.bottom) / 2};
+}
+
+// Queued double clicks are all taken on the list as it is when they arrive,
+// so a click on item 0 after moving folders picks the new folder's first item.
+void double_click(HWND dialog, int list_id, int index)
+{
+    POINT p = item_centre(dialog, list_id, index);
+    for (int i = 0; i < 2; ++i) {
+        w32::display::input_sink()->mouse(WM_LBUTTONDOWN, p.x, p.y);
+        w32::display::input_sink()->mouse(WM_LBUTTONUP, p.x, p.y);
+    }
+}
+
+void click_button(HWND dialog, int id)
+{
+    RECT r;
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    w32::display::input_sink()->mouse(WM_LBUTTONDOWN, x, y);
+    w32::display::input_sink()->mouse(WM_LBUTTONUP, x, y);
+}
+
+TEST_F(OpenFile, ShowsTheFolderFilteredAndTheProposedName)
+{
+    bool shown = false;
+    BOOL result = run([&](HWND dialog) {
+        shown = true;
+        EXPECT_EQ(text_of(dialog), "Open") << "no title given: the system's own";
+        EXPECT_EQ(items(dialog, ids::file_list), (std::vector<std::string>{"other.txt", "VideoLog.txt"}))
+            << "only *.txt, hidden files left out, sorted without regard to case";
+        EXPECT_EQ(items(dialog, ids::folder_list), (std::vector<std::string>{"..", "sub", "zdir"}));
+        EXPECT_EQ(text_of(GetDlgItem(dialog, ids::folder_path)), root);
+        EXPECT_EQ(text_of(GetDlgItem(dialog, ids::file_type)), "File (*.txt)");
+        HWND edit = GetDlgItem(dialog, ids::file_name);
+        EXPECT_EQ(text_of(edit), "VideoLog.txt");
+        EXPECT_EQ(GetFocus(), edit);
+        EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), MAKELONG(0, 12)) << "the name selected, ready to retype";
+        EXPECT_EQ(GetDlgItem(dialog, ids::read_only), nullptr) << "OFN_HIDEREADONLY";
+        EXPECT_FALSE(IsWindowEnabled(owner)) << "modal to its owner";
+        key(VK_ESCAPE);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+TEST_F(OpenFile, ChoosesAFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> input;
+        const char* chosen;  // below root
+    } cases[] = {
+        {"Enter on the proposed name", [](HWND) { key(VK_RETURN); }, "/VideoLog.txt"},
+        {"the OK button", [](HWND d) { click_button(d, IDOK); }, "/VideoLog.txt"},
+        {"a name typed", [](HWND d) { SetWindowTextA(GetDlgItem(d, ids::file_name), "other.txt"); key(VK_RETURN); },
+         "/other.txt"},
+        {"a double click on a file", [](HWND d) { double_click(d, ids::file_list, 0); }, "/other.txt"},
+        {"a relative path typed",
+         [](HWND d) { SetWindowTextA(GetDlgItem(d, ids::file_name), "sub/deep.txt"); key(VK_RETURN); },
+         "/sub/deep.txt"},
+        {"a path with backslashes and ..",
+         [](HWND d) { SetWindowTextA(GetDlgItem(d, ids::file_name), "zdir\\..\\sub\\deep.txt"); key(VK_RETURN); },
+         "/sub/deep.txt"},
+        {"a folder typed key by key, then a double click in it",
+         [](HWND d) {
+             for (int vk : {int('S'), int('U'), int('B'), VK_RETURN})
+                 key(vk);
+             double_click(d, ids::file_list, 0);
+         },
+         "/sub/deep.txt"},
+        {"a double click on a folder, then on its file",
+         [](HWND d) {
+             double_click(d, ids::folder_list, 1);
+             double_click(d, ids::file_list, 0);
+         },
+         "/sub/deep.txt"},
+        {"a pattern typed changes the list",
+         [](HWND d) {
+             SetWindowTextA(GetDlgItem(d, ids::file_name), "*.log");
+             key(VK_RETURN);
+             double_click(d, ids::file_list, 0);
+         },
+         "/Notes.LOG"},
+    };
+    for (const Case& c : cases) {
+        std::strcpy(file, "VideoLog.txt");
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        BOOL result = run(c.input);
+        std::string expected = root + c.chosen;
+        EXPECT_TRUE(result) << c.what;
+        EXPECT_EQ(CommDlgExtendedError(), 0u) << c.what;
+        EXPECT_EQ(std::string(file), expected) << c.what;
+        EXPECT_EQ(cwd(), expected.substr(0, expected.rfind('/'))) << c.what << ": the chosen file's folder";
+        EXPECT_EQ(ofn.nFileOffset, expected.rfind('/') + 1) << c.what;
+        EXPECT_EQ(ofn.nFileExtension, expected.rfind('.') + 1) << c.what;
+        EXPECT_TRUE(IsWindowEnabled(owner));
+    }
+}
+
+TEST_F(OpenFile, MovesUpToTheParent)
+{
+    ASSERT_EQ(chdir((root + "/sub").c_str()), 0);
+    BOOL result = run([&](HWND d) {
+        EXPECT_EQ(items(d, ids::file_list), (std::vector<std::string>{"deep.txt"}));
+        EXPECT_EQ(items(d, ids::folder_list), (std::vector<std::string>{"..", "more"}));
+        double_click(d, ids::folder_list, 0);
+        key(VK_RETURN);  // the proposed name, now in the parent
+    });
+    EXPECT_TRUE(result);
+    EXPECT_EQ(std::string(file), root + "/VideoLog.txt");
+    EXPECT_EQ(cwd(), root);
+}
+
+TEST_F(OpenFile, CancelLeavesEverythingAsItWas)
+{
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> input;
+    } cases[] = {
+        {"Escape", [](HWND) { key(VK_ESCAPE); }},
+        {"the Cancel button", [](HWND d) { click_button(d, IDCANCEL); }},
+        {"the close box", [](HWND) { w32::display::input_sink()->close_request(); }},
+        {"moving folders, then Escape",
+         [](HWND d) {
+             double_click(d, ids::folder_list, 1);
+             key(VK_ESCAPE);
+         }},
+    };
+    for (const Case& c : cases) {
+        BOOL result = run(c.input);
+        EXPECT_FALSE(result) << c.what;
+        EXPECT_EQ(CommDlgExtendedError(), 0u) << c.what << ": cancelled is no error";
+        EXPECT_STREQ(file, "VideoLog.txt") << c.what;
+        EXPECT_EQ(cwd(), root) << c.what;
+        EXPECT_TRUE(IsWindowEnabled(owner)) << c.what;
+    }
+}
+
+TEST_F(OpenFile, BufferTooSmallFailsWithTheSizeNeeded)
+{
+    ofn.nMaxFile = 13;  // "VideoLog.txt" fits, its full path does not
+    BOOL result = run([](HWND) { key(VK_RETURN); });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(CommDlgExtendedError(), DWORD(FNERR_BUFFERTOOSMALL));
+    WORD needed = 0;
+    std::memcpy(&needed, file, sizeof needed);
+    EXPECT_EQ(needed, (root + "/VideoLog.txt").size() + 1);
+    EXPECT_EQ(cwd(), root) << "nothing chosen, nothing moved";
+}
+
+TEST_F(OpenFile, AMissingFileIsRefusedAndTheDialogStays)
+{
+    HWND dialog = nullptr;
+    int boxes = 0;
+    std::string box_text;
+    w32::testing::set_message_box_hook([&](HWND box) {
+        ++boxes;
+        for (int id = 0; id < 0x10000 && box_text.empty(); ++id)
+            if (HWND child = GetDlgItem(box, id); child && text_of(child).find("not found") != std::string::npos)
+                box_text = text_of(child);
+        key(VK_RETURN);                           // closes the box
+        double_click(dialog, ids::file_list, 0);  // then a file that is there
+    });
+    BOOL result = run([&](HWND d) {
+        dialog = d;
+        SetWindowTextA(GetDlgItem(d, ids::file_name), "nothere.txt");
+        key(VK_RETURN);
+    });
+    EXPECT_EQ(boxes, 1);
+    EXPECT_NE(box_text.find("nothere.txt"), std::string::npos) << box_text;
+    EXPECT_NE(box_text.find("File not found"), std::string::npos) << box_text;
+    EXPECT_TRUE(result);
+    EXPECT_EQ(std::string(file), root + "/other.txt");
+}
+
+TEST_F(OpenFile, StructureSizes)
+{
+    struct Case {
+        DWORD size;
+        bool shown;
+    } cases[] = {{76, true}, {DWORD(sizeof(OPENFILENAMEA)), true}, {DWORD(OPENFILENAME_SIZE_VERSION_400A), true},
+                 {0, false},  {88, false}};
+    for (const Case& c : cases) {
+        ofn.lStructSize = c.size;
+        bool shown = false;
+        BOOL result = run([&](HWND) {
+            shown = true;
+            key(VK_RETURN);
+        });
+        EXPECT_EQ(shown, c.shown) << c.size;
+        EXPECT_EQ(bool(result), c.shown) << c.size;
+        EXPECT_EQ(CommDlgExtendedError(), c.shown ? 0u : DWORD(CDERR_STRUCTSIZE)) << c.size;
+        std::strcpy(file, "VideoLog.txt");
+    }
+}
+
+TEST_F(OpenFile, ReadOnlyBoxWhenNotHidden)
+{
+    ofn.Flags = 0;
+    BOOL result = run([](HWND d) {
+        HWND box = GetDlgItem(d, ids::read_only);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        SendMessageA(box, BM_CLICK, 0, 0);
+        key(VK_RETURN);
+    });
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(ofn.Flags & OFN_READONLY);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Runs the real Kelvara headless in a fresh folder with a chosen environment
+// and command tail, and collects what it left: its exit, its stderr, the log
+// and the window trees written beside the snapshots.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+#include "json_value.h"
+
+struct KelvaraRun {
+    bool exited = false;  // ended by itself (not killed by a signal or the time limit)
+    int exitCode = -1;
+    std::string stderrText;
+    std::vector<JsonValue> trees;  // every snapshot's window tree, in order
+    std::vector<std::string> treeNames;
+    bool logExists = false;
+    std::string logBytes;
+};
+
+class KelvaraFolder {
+public:
+    KelvaraFolder();
+    ~KelvaraFolder();
+    const std::string& Path() const { return path_; }
+    // Runs Kelvara with the tail as its one argument (none when tail is null),
+    // headless, snapshots into a fresh folder, the stored setting kept in a
+    // folder of this one, and the given variables on top.
+    KelvaraRun Run(const char* tail, const std::vector<std::pair<std::string, std::string>>& env = {});
+
+private:
+    std::string path_;
+    int runs_ = 0;
+};
+
+// Window-tree helpers. A window is a JSON object; its children are under
+// "children" when it has any.
+const JsonValue* FindWindow(const JsonValue& tree, const std::string& key, const std::string& text);
+// The window itself or one of its descendants whose key has that text.
+const JsonValue* FindInside(const JsonValue& window, const std::string& key, const std::string& text);
+const JsonValue* FindControl(const JsonValue& window, int id);
+std::vector<const JsonValue*> FindControls(const JsonValue& window, int id);
+std::vector<std::string> ListItems(const JsonValue& listBox);

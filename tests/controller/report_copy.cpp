@@ -1,0 +1,186 @@
+// The display-adapter report: the interpreter's command, the commands line,
+// whatvesa.txt copied in pieces of 79 characters, and every failure box.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+#include "batch.h"
+#include "log_fixtures.h"
+#include "report.h"
+
+namespace {
+
+using fixtures::TempFolder;
+
+std::vector<std::string> Boxes;
+std::vector<std::string> Started;
+
+int RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT type)
+{
+    Boxes.push_back(std::string(text) + "|" + caption + "|" + std::to_string(type));
+    return IDOK;
+}
+
+void RecordStart(char* commandLine)
+{
+    Started.push_back(commandLine);
+}
+
+// Runs in a folder of its own, as Kelvara runs in its start-up folder.
+class Report : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Boxes.clear();
+        Started.clear();
+        KelvaraSystem.Box = RecordBox;
+        KelvaraSystem.StartAndWait = RecordStart;
+        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+        ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+        CommandsLine[0] = 0;
+    }
+    void TearDown() override
+    {
+        UseRealSystemCalls();
+        EXPECT_EQ(chdir(previous), 0);
+    }
+    std::string Log() { return fixtures::ReadBytes(folder.File("VideoLog.txt")); }
+    TempFolder folder;
+    char previous[4096];
+};
+
+TEST_F(Report, PiecesOfSeventyNineTable)
+{
+    std::string line100(100, 'a');
+    for (int i = 0; i < 100; ++i)
+        line100[i] = (char)('a' + i % 26);
+    std::string line79(79, 'n'), line78(78, 'm');
+    struct {
+        const char* name;
+        const char* commandsLine;
+        std::string report;    // whatvesa.txt as stored
+        std::string appended;  // what the log gains
+    } cases[] = {
+        {"no commands line", "", "Adapter one\nModes 3\n", " Adapter one\r\n Modes 3\r\n"},
+        {"a one-character commands line is none", "X", "a\n", " a\r\n"},
+        {"commands line and an empty report", " Commands AUTO, B16", "", "  Commands AUTO, B16\r\n\r\n"},
+        {"an empty line gives a single space", "", "top\n\nbottom\n", " top\r\n \r\n bottom\r\n"},
+        {"a line of 100 characters", "", line100 + "\n",
+         " " + line100.substr(0, 79) + "\r\n " + line100.substr(79) + "\r\n"},
+        {"a line of 78 fits one piece", "", line78 + "\n", " " + line78 + "\r\n"},
+        // 79 characters fill a piece; the line end then comes alone.
+        {"a line of exactly 79", "", line79 + "\n", " " + line79 + "\r\n \r\n"},
+        {"CR LF line ends as a text stream reads them", "", "one\r\ntwo\r\n", " one\r\n two\r\n"},
+        {"no line end at the end", "", "last", " last\r\n"},
+        {"a Ctrl-Z ends the text", "", "kept\n\x1a" "dropped\n", " kept\r\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string earlier = "an earlier entry\r\n";
+        fixtures::WriteBytes(folder.File("VideoLog.txt"), earlier);
+        fixtures::WriteBytes(folder.File("whatvesa.txt"), test.report);
+        snprintf(CommandsLine, sizeof CommandsLine, "%s", test.commandsLine);
+        Boxes.clear();
+        EXPECT_EQ(AppendAdapterReport(), 1);
+        EXPECT_EQ(Log(), earlier + test.appended);
+        EXPECT_TRUE(Boxes.empty());
+    }
+}
+
+TEST_F(Report, AdapterLinesAreNeverReadAsRows)
+{
+    // Pieces of 79 and the space before them stay below the 86 of a row.
+    std::string report;
+    for (int length = 70; length <= 200; length += 13)
+        report += std::string(length, 'r') + "\n";
+    fixtures::WriteBytes(folder.File("whatvesa.txt"), report);
+    ASSERT_EQ(AppendAdapterReport(), 1);
+    std::string log = Log();
+    size_t start = 0;
+    for (size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
+        EXPECT_LT(end - start + 1, (size_t)RowMinimum);
+}
+
+TEST_F(Report, InterpreterFromComSpecOrCmd)
+{
+    struct {
+        const char* comspec;
+        const char* line;
+    } cases[] = {
+        {nullptr, "CMD.EXE /c vesa.exe"},
+        {"", "CMD.EXE /c vesa.exe"},
+        {"C:\\WINDOWS\\system32\\cmd.exe", "C:\\WINDOWS\\system32\\cmd.exe /c vesa.exe"},
+        {"C:\\Program Files\\Shell\\sh.exe", "\"C:\\Program Files\\Shell\\sh.exe\" /c vesa.exe"},
+        {"\"C:\\Quoted Path\\cmd.exe\"", "\"C:\\Quoted Path\\cmd.exe\" /c vesa.exe"},
+    };
+    for (const auto& test : cases) {
+        char* line = AdapterCommandLine(test.comspec);
+        ASSERT_NE(line, nullptr);
+        EXPECT_STREQ(line, test.line);
+        free(line);
+    }
+    // The run itself: the interpreter comes first, then the log is written.
+    const char* saved = getenv("ComSpec");
+    std::string keep = saved ? saved : "";
+    setenv("ComSpec", "/opt/shell/cmd", 1);
+    fixtures::WriteBytes(folder.File("whatvesa.txt"), "x\n");
+    AppendAdapterReport();
+    if (saved)
+        setenv("ComSpec", keep.c_str(), 1);
+    else
+        unsetenv("ComSpec");
+    EXPECT_EQ(Started, std::vector<std::string>{"/opt/shell/cmd /c vesa.exe"});
+}
+
+TEST_F(Report, MissingReportFileKeepsTheCommandsLine)
+{
+    snprintf(CommandsLine, sizeof CommandsLine, " Commands AUTO");
+    EXPECT_EQ(AppendAdapterReport(), 0);
+    EXPECT_EQ(Log(), "  Commands AUTO\r\n\r\n");
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Cannot open file whatvesa.txt|Error|" +
+                                              std::to_string(MB_ICONINFORMATION)});
+}
+
+TEST_F(Report, LogThatCannotBeOpenedGetsNothing)
+{
+    // A folder in the log's place cannot be opened for appending.
+    ASSERT_EQ(mkdir(folder.File("VideoLog.txt").c_str(), 0700), 0);
+    fixtures::WriteBytes(folder.File("whatvesa.txt"), "x\n");
+    snprintf(CommandsLine, sizeof CommandsLine, " Commands AUTO");
+    EXPECT_EQ(AppendAdapterReport(), 0);
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Cannot open log file|VideoLog.txt|" +
+                                              std::to_string(MB_ICONINFORMATION)});
+    // The interpreter ran first all the same.
+    EXPECT_EQ(Started.size(), 1u);
+}
+
+TEST_F(Report, FailedWriteIsReported)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full here";
+    ASSERT_EQ(symlink("/dev/full", folder.File("VideoLog.txt").c_str()), 0);
+    fixtures::WriteBytes(folder.File("whatvesa.txt"), "Adapter one\n");
+    struct {
+        const char* name;
+        bool reportFile;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"whole report", true, {"Cannot write results file|Error|" + std::to_string(MB_ICONERROR)}},
+        {"commands line alone", false,
+         {"Cannot open file whatvesa.txt|Error|" + std::to_string(MB_ICONINFORMATION),
+          "Cannot write results file|Error|" + std::to_string(MB_ICONERROR)}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (!test.reportFile)
+            remove(folder.File("whatvesa.txt").c_str());
+        snprintf(CommandsLine, sizeof CommandsLine, " Commands AUTO");
+        Boxes.clear();
+        EXPECT_EQ(AppendAdapterReport(), 0);
+        EXPECT_EQ(Boxes, test.boxes);
+    }
+}
+
+}  // namespace

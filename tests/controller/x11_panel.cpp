@@ -1,0 +1,161 @@
+// Kelvara on a real X server (Xvfb), driven as a person would with xdotool:
+// a click on a check box of the panel, the Help menu from the keyboard, the
+// About box's OK and the panel's Exit, each read back from the window trees.
+// Skipped where Xvfb or xdotool are missing.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+#include "display/xserver.h"
+#include "kelvara_child.h"
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+            bytes.append(buffer, n);
+        fclose(file);
+    }
+    return bytes;
+}
+
+// The newest window tree in the folder, or a null value.
+JsonValue NewestTree(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    JsonValue tree;
+    // The newest may still be being written: take the newest that reads.
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        if (ParseJson(ReadText(folder + "/" + *it), &tree, nullptr))
+            return tree;
+    return JsonValue();
+}
+
+// Waits (up to a limit only a hang reaches) for a tree that passes the test.
+bool AwaitTree(const std::string& folder, const std::function<bool(const JsonValue&)>& test,
+               JsonValue* found)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+        JsonValue tree = NewestTree(folder);
+        if (test(tree)) {
+            *found = tree;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+const JsonValue* PanelControl(const JsonValue& tree, int id)
+{
+    const JsonValue* panel = FindWindow(tree, "text", " Test Panel");
+    return panel ? FindControl(*panel, id) : nullptr;
+}
+
+std::vector<std::string> Centre(const JsonValue& control)
+{
+    const JsonValue& r = control["rect"];
+    return {std::to_string((r[0].Int() + r[2].Int()) / 2), std::to_string((r[1].Int() + r[3].Int()) / 2)};
+}
+
+// A left click at the centre of a control, at its place on the root.
+template <typename Tool>
+int ClickAt(Tool& tool, const JsonValue& control)
+{
+    std::vector<std::string> words = {"mousemove"};
+    for (const std::string& v : Centre(control))
+        words.push_back(v);
+    words.insert(words.end(), {"click", "1"});
+    return tool(words);
+}
+
+TEST(KelvaraX11, ClickKeysAndMenuThroughTheXServer)
+{
+    const std::string xdotool = xtest::Find("xdotool");
+    if (xtest::Find("Xvfb").empty() || xdotool.empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    KelvaraFolder folder;
+    const std::string shots = folder.Path() + "/xshots";
+    mkdir(shots.c_str(), 0700);
+    xtest::Xvfb x;
+    ASSERT_TRUE(x.Start(1024, 768, 24)) << "Xvfb did not start";
+    const xtest::Env env = {{"DISPLAY", x.Display()},
+                            {"W32_PRESENTER", "x11"},
+                            {"W32_DISPLAY", "1024x768x32@75"},
+                            {"W32_MODES", "640x480x8@60,800x600x16@60,1024x768x32@75,1280x1024x32@60"},
+                            {"W32_SNAPSHOT_DIR", shots},
+                            {"W32_CONFIG_DIR", folder.Path() + "/config"}};
+    pid_t kelvara = xtest::Spawn({"/usr/bin/env", "-C", folder.Path(), KELVARA_PATH}, env,
+                                 folder.Path() + "/x.out", folder.Path() + "/x.err");
+    ASSERT_GT(kelvara, 0);
+    auto tool = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), xdotool);
+        return xtest::Run(words, {{"DISPLAY", x.Display()}}, nullptr, folder.Path());
+    };
+    std::string id;
+    ASSERT_EQ(xtest::Run({xdotool, "search", "--sync", "--name", "Test Panel|Function Timing Test"},
+                         {{"DISPLAY", x.Display()}}, &id, folder.Path()),
+              0);
+
+    // The panel, filled: 1280 x 1024 at 32 bits (box 520) settable, not chosen.
+    JsonValue tree;
+    ASSERT_TRUE(AwaitTree(shots, [](const JsonValue& t) {
+        const JsonValue* list = PanelControl(t, 700);
+        return PanelControl(t, 520) && list && list->operator[]("items").items.size() == 4;
+    }, &tree)) << ReadText(folder.Path() + "/x.err");
+    EXPECT_EQ(PanelControl(tree, 520)->operator[]("checked").Int(), 0);
+
+    // With no window manager the X window stands at the root's origin and
+    // shows the virtual display unscaled: the tree's places are the root's.
+    ASSERT_EQ(ClickAt(tool, *PanelControl(tree, 520)), 0);
+    ASSERT_TRUE(AwaitTree(shots, [](const JsonValue& t) {
+        const JsonValue* box = PanelControl(t, 520);
+        const JsonValue* list = PanelControl(t, 700);
+        return box && (*box)["checked"].Int() == 1 && list &&
+               ListItems(*list).back() == " 1280\tx 1024\tx 32\t**";
+    }, &tree)) << "the click did not check box 520: " << ReadText(folder.Path() + "/x.err")
+               << (PanelControl(NewestTree(shots), 520) ? "" : " (no panel in the last tree)");
+
+    // Help from the keyboard (Alt+H, then A for About), then the box's OK.
+    // The popup opens on the program's own time: the access key goes after a
+    // pause (pacing only; nothing here is timed).
+    ASSERT_EQ(tool({"key", "alt+h"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(tool({"key", "a"}), 0);
+    ASSERT_TRUE(AwaitTree(shots, [](const JsonValue& t) {
+        return FindWindow(t, "text", " About The Program") != nullptr;
+    }, &tree)) << "no About box";
+    const JsonValue* about = FindWindow(tree, "text", " About The Program");
+    ASSERT_EQ(ClickAt(tool, *FindControl(*about, 1)), 0);
+    ASSERT_TRUE(AwaitTree(shots, [](const JsonValue& t) {
+        return !FindWindow(t, "text", " About The Program") && PanelControl(t, 934);
+    }, &tree)) << "the About box did not close";
+    // The new panel shows the selection the click made.
+    EXPECT_EQ(PanelControl(tree, 520)->operator[]("checked").Int(), 1);
+
+    ASSERT_EQ(ClickAt(tool, *PanelControl(tree, 934)), 0);
+    EXPECT_EQ(xtest::Wait(kelvara, 30), 0) << "Exit ends the program";
+}
+
+}  // namespace

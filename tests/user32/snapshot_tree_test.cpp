@@ -1,0 +1,139 @@
+// A program driven from outside through W32_INPUT, read back from its
+// snapshots: each picture has its window tree beside it, a change of the
+// tree alone is a snapshot too, the state at exit is the last one, the
+// script does not reach the program's environment, and a bad script is
+// refused before the program runs.
+#include <gtest/gtest.h>
+
+#include "display/xserver.h"
+#include "user32/json_reader.h"
+
+#include <dirent.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::string out;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+struct ProbeRun {
+    int code = -1;
+    std::string out, err, folder;
+    // The files stay for a look when the test failed.
+    ~ProbeRun()
+    {
+        if (folder.empty() || ::testing::Test::HasFailure()) return;
+        nftw(folder.c_str(), [](const char* path, const struct stat*, int, FTW*) { return std::remove(path); }, 16,
+             FTW_DEPTH | FTW_PHYS);
+    }
+};
+
+void RunProbe(ProbeRun& run, const std::string& name, const std::string& script)
+{
+    run.folder = "/tmp/w32input-" + std::to_string(getpid()) + "-" + name;
+    mkdir(run.folder.c_str(), 0700);
+    const pid_t pid = xtest::Spawn({INPUT_PROBE_PATH},
+                                   {{"W32_PRESENTER", ""},  // chosen by the script's presence
+                                    {"DISPLAY", ""},
+                                    {"W32_DISPLAY", "400x300x16"},
+                                    {"W32_INPUT", script},
+                                    {"W32_SNAPSHOT_DIR", run.folder + "/shots"},
+                                    {"W32_CONFIG_DIR", run.folder + "/config"}},
+                                   run.folder + "/out", run.folder + "/err");
+    if (pid > 0) run.code = xtest::Wait(pid, 60);
+    run.out = ReadAll(run.folder + "/out");
+    run.err = ReadAll(run.folder + "/err");
+}
+
+// The numbers of the snapshots written, in order.
+std::vector<std::string> Shots(const std::string& dir, const char* suffix)
+{
+    std::set<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n.size() > 5 && n.substr(n.size() - std::strlen(suffix)) == suffix)
+                names.insert(n.substr(0, n.size() - std::strlen(suffix)));
+        }
+        closedir(d);
+    }
+    return {names.begin(), names.end()};
+}
+
+const json::Value* WithId(const json::Value& window, long long id)
+{
+    for (const json::Value& child : window["children"].items) {
+        if (child["id"].integer() == id) return &child;
+        if (const json::Value* found = WithId(child, id)) return found;
+    }
+    return nullptr;
+}
+
+TEST(SnapshotTree, ScriptedRunLeavesATreeBesideEveryPicture)
+{
+    ProbeRun run;
+    RunProbe(run, "buttons", "click 101; wait 20; click 102; click 103; click 936");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "input (none)\ncommand 101\ncommand 102\ncommand 103\n")
+        << "the script is not in the program's environment, and plays in order";
+    EXPECT_NE(run.err.find("w32: W32_INPUT step 5 (click 936): no visible control with that id"), std::string::npos)
+        << run.err;
+
+    const std::string dir = run.folder + "/shots";
+    const std::vector<std::string> pngs = Shots(dir, ".png"), trees = Shots(dir, ".json");
+    ASSERT_GE(pngs.size(), 3u);
+    EXPECT_EQ(pngs, trees) << "a tree beside each picture";
+    std::vector<json::Value> parsed;
+    for (const std::string& n : trees) {
+        json::Value v;
+        ASSERT_TRUE(json::parse(ReadAll(dir + "/" + n + ".json"), v)) << n;
+        parsed.push_back(std::move(v));
+    }
+    // The hidden control came without a pixel changing: a snapshot of its
+    // own, with the same picture as the one before.
+    bool tree_only = false;
+    for (size_t i = 1; i < parsed.size(); ++i) {
+        const bool added = WithId(parsed[i]["windows"][0], 150) && !WithId(parsed[i - 1]["windows"][0], 150);
+        if (added && ReadAll(dir + "/" + pngs[i] + ".png") == ReadAll(dir + "/" + pngs[i - 1] + ".png"))
+            tree_only = true;
+    }
+    EXPECT_TRUE(tree_only) << "no snapshot for the change of the tree alone";
+
+    // The last snapshot is the state at exit: renamed after the loop ended.
+    const json::Value& last = parsed.back();
+    EXPECT_EQ(last["caption"].text, "Final caption");
+    const json::Value& top = last["windows"][0];
+    EXPECT_EQ(top["text"].text, "Final caption");
+    ASSERT_TRUE(WithId(top, 101) && WithId(top, 103) && WithId(top, 150));
+    EXPECT_EQ((*WithId(top, 101))["text"].text, "Uno");
+    EXPECT_EQ((*WithId(top, 103))["checked"].integer(), 1);
+    EXPECT_FALSE((*WithId(top, 150))["visible"].boolean);
+}
+
+TEST(SnapshotTree, BadScriptIsRefusedBeforeTheProgramRuns)
+{
+    ProbeRun run;
+    RunProbe(run, "refused", "click 101; jump 3");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err,
+              "w32: W32_INPUT step 2 (jump 3): unknown step (click, dblclick, menu, key, text, close, wait); the "
+              "script is refused\n");
+    EXPECT_EQ(run.out, "") << "the program never ran";
+}
+
+}  // namespace
