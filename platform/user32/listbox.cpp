@@ -102,6 +102,20 @@ void notify_user(HWND handle, int code)
         notify(handle, code);
 }
 
+// Sets a bar only when something changed, as filling a list sets it per item.
+void set_bar(HWND handle, int bar, const SCROLLINFO& wanted)
+{
+    SCROLLINFO now{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    GetScrollInfo(handle, bar, &now);
+    bool shown = (style_of(handle) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+    bool needed = wanted.nMax - wanted.nMin + 1 > int(wanted.nPage);
+    bool keep = (wanted.fMask & SIF_DISABLENOSCROLL) != 0;
+    if (now.nMin == wanted.nMin && now.nMax == wanted.nMax && now.nPage == wanted.nPage && now.nPos == wanted.nPos &&
+        shown == (needed || keep))
+        return;
+    SetScrollInfo(handle, bar, &wanted, TRUE);
+}
+
 // Puts the scroll bars in step with the items, the extent and the size.
 // Showing one bar narrows the other way, so this settles in two rounds.
 void update_scroll_bars(HWND handle)
@@ -117,7 +131,7 @@ void update_scroll_bars(HWND handle)
         if (box->wants_vscroll) {
             SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | keep, 0,
                             std::max(0, count_of(*box) - 1), UINT(page_of(handle, *box)), box->top, 0};
-            SetScrollInfo(handle, SB_VERT, &info, TRUE);
+            set_bar(handle, SB_VERT, info);
         }
         if (!(box = state_of(handle)))
             return;
@@ -126,7 +140,7 @@ void update_scroll_bars(HWND handle)
             bool wide = box->extent > width;
             SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | keep, 0,
                             wide ? box->extent - 1 : 0, UINT(wide ? width : 1), box->x_offset, 0};
-            SetScrollInfo(handle, SB_HORZ, &info, TRUE);
+            set_bar(handle, SB_HORZ, info);
         }
     }
     if ((box = state_of(handle)))

@@ -211,7 +211,7 @@ TEST(ScrollBars, NeverDrawOverAWindowInFront)
     SetScrollInfo(behind.window, SB_VERT, &info, TRUE);
     SetScrollPos(behind.window, SB_VERT, 0, TRUE);
     EXPECT_EQ(GetPixel(screen, 212, 60), before);
-    EXPECT_EQ(GetPixel(screen, 212, 180), GetSysColor(COLOR_3DFACE)) << "below the front window the bar shows";
+    EXPECT_EQ(GetPixel(screen, 212, 167), GetSysColor(COLOR_3DFACE)) << "below the front window: its down arrow box";
     ReleaseDC(nullptr, screen);
     DestroyWindow(front);
 }
