@@ -103,7 +103,7 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
         } else {
             pixel = resolve(*d, rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255));
         }
-        each_clip(*d, [&] {
+        each_clip(*d, [&]() W32_INLINE {
             int cl = l, ct = t, cr = r, cb = b;
             if (!clip_rect(*d, cl, ct, cr, cb)) return;
             fill_clipped(*d, cl, ct, cr, cb, pixel);
@@ -119,7 +119,7 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     // Source origin in its surface; both clips cut the same rectangle.
     int sl = srcX + s->origin_x, st = srcY + s->origin_y;
     const int shift_x = sl - l, shift_y = st - t;
-    auto piece = [&](const RECT& dclip, const RECT& sclip) {
+    auto piece = [&](const RECT& dclip, const RECT& sclip) W32_INLINE {
         const int pl = std::max({l, int(dclip.left), int(sclip.left) - shift_x});
         const int pt = std::max({t, int(dclip.top), int(sclip.top) - shift_y});
         const int pr = std::min({r, int(dclip.right), int(sclip.right) - shift_x});

@@ -151,7 +151,10 @@ inline bool clip_contains(const Dc& dc, int x, int y)
 }
 
 // Runs draw() once per clip rectangle with dc.clip set to it: primitives clip
-// to one rectangle, and a one-rectangle clip costs a single test.
+// to one rectangle, and a one-rectangle clip costs a single test. Hot
+// primitives mark their draw lambda W32_INLINE so that the one-rectangle
+// path stays as it was without the list.
+#define W32_INLINE __attribute__((always_inline))
 template <class Draw>
 inline void each_clip(Dc& dc, Draw&& draw)
 {

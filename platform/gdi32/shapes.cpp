@@ -265,7 +265,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
 {
     Dc* d = find_dc(dc);
     if (!d) return FALSE;
-    each_clip(*d, [&] { draw_rectangle(*d, left, top, right, bottom); });
+    each_clip(*d, [&]() W32_INLINE { draw_rectangle(*d, left, top, right, bottom); });
     return TRUE;
 }
 
@@ -273,7 +273,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 {
     Dc* d = find_dc(dc);
     if (!d) return FALSE;
-    each_clip(*d, [&] { draw_ellipse(*d, left, top, right, bottom); });
+    each_clip(*d, [&]() W32_INLINE { draw_ellipse(*d, left, top, right, bottom); });
     return TRUE;
 }
 
@@ -292,7 +292,7 @@ int w32::gdi::fill_rect(HDC dc, const RECT* rect, HBRUSH brush)
     int l = rect->left + d->origin_x, t = rect->top + d->origin_y;
     int r = rect->right + d->origin_x, b = rect->bottom + d->origin_y;
     const uint32_t pixel = resolve(*d, colour);
-    each_clip(*d, [&] {
+    each_clip(*d, [&]() W32_INLINE {
         int cl = l, ct = t, cr = r, cb = b;
         if (clip_rect(*d, cl, ct, cr, cb)) {
             fill_clipped(*d, cl, ct, cr, cb, pixel);

@@ -181,7 +181,9 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
                 break;
             }
         }
-    } else if (msg->message == WM_SYSKEYDOWN && std::isalnum(int(msg->wParam))) {
+    } else if (msg->message == WM_SYSKEYDOWN && ((msg->wParam >= 'A' && msg->wParam <= 'Z') ||
+                                                 (msg->wParam >= '0' && msg->wParam <= '9'))) {
+        // Letter and digit keys only: other codes in that range are F1..F12.
         if (press_mnemonic(dialog, int(msg->wParam)))
             return TRUE;
     } else if (msg->message == WM_CHAR && std::isalnum(int(msg->wParam))) {

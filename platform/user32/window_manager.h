@@ -62,6 +62,17 @@ struct Window {
     RECT saved_rect{};
     void* control = nullptr;            // state of a built-in control class
     void (*free_control)(void*) = nullptr;
+
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    // A program may end with its windows still there, as Windows allows:
+    // their controls' state goes with them.
+    ~Window()
+    {
+        if (free_control && control)
+            free_control(control);
+    }
     ScrollBarState scroll[2];           // SB_HORZ, SB_VERT
     HMENU menu = nullptr;               // a top-level window's menu bar
 };

@@ -116,16 +116,24 @@ KelvaraRun KelvaraFolder::Run(const char* tail,
     run.stderrText = ReadBytes(errPath);
     run.logBytes = ReadBytes(path_ + "/VideoLog.txt", &run.logExists);
 
-    std::vector<std::string> names;
+    // Programs the batch starts inherit the snapshot folder and number their
+    // pictures from 1 again: the order of writing, not the name, tells which
+    // tree came last.
+    std::vector<std::pair<std::pair<long long, std::string>, std::string>> found;
     if (DIR* dir = opendir(shots.c_str())) {
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
-            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
-                names.push_back(name);
+            struct stat info;
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0 &&
+                stat((shots + "/" + name).c_str(), &info) == 0)
+                found.push_back({{(long long)info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec, name}, name});
         }
         closedir(dir);
     }
-    std::sort(names.begin(), names.end());
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    for (const auto& f : found)
+        names.push_back(f.second);
     for (const std::string& name : names) {
         JsonValue tree;
         std::string error;

@@ -776,12 +776,13 @@ TEST(Dialog, AccessKeysPressTheirButtons)
         {"the letter alone, where the focus takes no characters", WM_KEYDOWN, 'O', 11},
         {"Alt and the letter", WM_SYSKEYDOWN, 'G', 10},
         {"a label's letter moves to the control after it, Enter presses it", WM_SYSKEYDOWN, 'L', 12},
+        {"Alt+F4 is no access key (F4 shares its code with 's'): it closes", WM_SYSKEYDOWN, 0x73, IDCANCEL},
     };
     Owner owner;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Template t(WS_POPUP | WS_CAPTION | WS_SYSMENU, 10, 10, 200, 60, "Keys");
-        t.item(BS_AUTOCHECKBOX | WS_TABSTOP, 5, 5, 60, 10, 20, kButton, "&check")
+        t.item(BS_AUTOCHECKBOX | WS_TABSTOP, 5, 5, 60, 10, 20, kButton, "&sure")
             .item(BS_PUSHBUTTON | WS_TABSTOP, 5, 40, 40, 14, 10, kButton, "&Go")
             .item(BS_PUSHBUTTON | WS_TABSTOP, 50, 40, 40, 14, 11, kButton, "&Other")
             .item(SS_LEFT, 95, 30, 40, 8, 30, kStatic, "&Label")

@@ -114,11 +114,13 @@ TEST(SnapshotTree, ScriptedRunLeavesATreeBesideEveryPicture)
     }
     EXPECT_TRUE(tree_only) << "no snapshot for the change of the tree alone";
 
-    // The last snapshot is the state at exit: renamed after the loop ended.
-    const json::Value& last = parsed.back();
-    EXPECT_EQ(last["caption"].text, "Final caption");
-    const json::Value& top = last["windows"][0];
-    EXPECT_EQ(top["text"].text, "Final caption");
+    // The window went after the loop, when the program no longer looked at
+    // its queue: only the snapshot at exit shows that.
+    EXPECT_TRUE(parsed.back()["windows"].items.empty()) << "no snapshot at exit";
+    EXPECT_EQ(parsed.back()["caption"].text, "");
+    ASSERT_GE(parsed.size(), 2u);
+    const json::Value& top = parsed[parsed.size() - 2]["windows"][0];
+    EXPECT_EQ(top["text"].text, "Input probe");
     ASSERT_TRUE(WithId(top, 101) && WithId(top, 103) && WithId(top, 150));
     EXPECT_EQ((*WithId(top, 101))["text"].text, "Uno");
     EXPECT_EQ((*WithId(top, 103))["checked"].integer(), 1);

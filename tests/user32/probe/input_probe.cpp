@@ -1,8 +1,8 @@
 // A small program that the input script drives from outside: three buttons
 // ("One" 101, "Two" 102, a check box 103) that report their commands on
 // stdout. One adds a hidden control (the tree changes, no pixel does), Two
-// renames One. After its loop it renames its own window, looking at the
-// queue no more, and returns 0.
+// renames One. After its loop it closes its window, looking at the queue no
+// more, and returns 0: only the snapshot at exit can show that.
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +62,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    SetWindowTextA(wnd, "Final caption");
+    DestroyWindow(wnd);
     return 0;
 }
