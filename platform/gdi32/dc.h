@@ -37,14 +37,7 @@ struct Dc {
     // the whole clip when it is one rectangle; with a clip list, its bounds
     // between calls and the piece being drawn while each_clip runs.
     RECT clip{0, 0, 0, 0};
-    // More than one: the clip is these disjoint rectangles, in bands from the
-    // top, each band's from the left. Windows partly behind others need a few;
-    // a list longer than the inline array spills to the heap (set only when
-    // the DC's geometry changes, never while drawing).
-    static constexpr int kInlineClip = 16;
-    int clip_count = 0;
-    RECT clip_inline[kInlineClip];
-    std::vector<RECT> clip_spill;
+    int clip_count = 0;  // see clip_inline
 
     // Two most recent COLORREF -> pixel resolutions, valid for one epoch.
     uint32_t cache_epoch = 0;
@@ -57,6 +50,15 @@ struct Dc {
     uint32_t index_epoch = 0;
     uint32_t index_pixel[256];
     COLORREF index_shown[256];
+
+    // When clip_count is more than one, the clip is these disjoint rectangles,
+    // in bands from the top, each band's from the left. Windows partly behind
+    // others need a few; a longer list spills to the heap (set only when the
+    // DC's geometry changes, never while drawing). Kept last: the drawing
+    // paths of an undivided clip never read it.
+    static constexpr int kInlineClip = 16;
+    RECT clip_inline[kInlineClip];
+    std::vector<RECT> clip_spill;
 };
 
 using DcPool = Pool<Dc, 1024, Kind::Dc>;

@@ -238,6 +238,11 @@ bool parse_dialog_template(const void* data, size_t size, DialogTemplate& out)
     }
     if (!in.ok())
         return false;
+    // Each item takes at least its head and three empty arrays: a count the
+    // bytes cannot hold is refused before anything is made for it.
+    size_t smallest_item = out.extended ? 24 + 6 : 18 + 6;
+    if (in.at() > size || (size - in.at()) / smallest_item < count)
+        return false;
     out.items.resize(count);
     for (DialogItem& item : out.items)
         if (!read_item(in, out.extended, item))
