@@ -1,5 +1,8 @@
 // logtool: the last entry of a results log.
 //   logtool last FILE     prints the entry as the file stores it
+//   logtool table FILE [--since BYTES]
+//                         prints it as Kelvara's results table lists it; with
+//                         --since, only an entry past the first BYTES bytes
 //   logtool check FILE [--rows N] [--footer|--no-footer] [--escape] [--nonzero]
 //                         checks it line by line against the layout the
 //                         programs write; exits 1 with a message at the first
@@ -9,6 +12,7 @@
 #include <string.h>
 #include <string>
 #include "logcheck.h"
+#include "logtable.h"
 #include "resultlog.h"
 
 namespace {
@@ -41,6 +45,7 @@ int Usage()
 {
     fprintf(stderr,
             "usage: logtool last FILE\n"
+            "       logtool table FILE [--since BYTES]\n"
             "       logtool check FILE [--rows N] [--footer|--no-footer] [--escape] [--nonzero]\n");
     return 2;
 }
@@ -54,6 +59,16 @@ int main(int argc, char** argv)
     std::string command = argv[1];
     if (command == "last" && argc == 3)
         return Last(argv[2]);
+    if (command == "table" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--since"))) {
+        long long since = -1;
+        if (argc == 5) {
+            char* end = nullptr;
+            since = strtoll(argv[4], &end, 10);
+            if (end == argv[4] || *end || since < 0)
+                return Usage();
+        }
+        return Table(argv[2], since);
+    }
     if (command != "check")
         return Usage();
     Options options;

@@ -289,6 +289,4 @@ void set_window_tree(WindowTree* tree) { window_tree = tree; }
 
 void set_title(const char* title) { state().presenter->set_title(title ? title : ""); }
 
-bool presenting_on_x11() { return std::strcmp(presenter_name(), "x11") == 0; }
-
 }  // namespace w32::display

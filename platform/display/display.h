@@ -106,9 +106,5 @@ bool write_png(const Surface& surface, const char* path);
 // The title of the top-level window, shown as the X window's title.
 void set_title(const char* title);
 
-// True when the X11 presenter shows the display. Kept for the message box
-// until it runs on the dialog manager; use presenter_name() elsewhere.
-bool presenting_on_x11();
-
 }  // namespace display
 }  // namespace w32
