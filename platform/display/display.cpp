@@ -10,6 +10,7 @@
 #include "surface/surface.h"
 
 #include <sys/stat.h>
+#include <errno.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -154,6 +155,40 @@ bool write_whole(const std::string& path, const std::string& text)
     return true;
 }
 
+std::string numbered(const Snapshots& shots)
+{
+    char name[24];
+    std::snprintf(name, sizeof name, "/%04u", shots.next);
+    return shots.dir + name;
+}
+
+// Puts a whole file at the first free number from shots.next on (base is
+// that number's path without the extension). A link fails when the name is
+// taken, so two programs never write one number; where the folder takes no
+// links the file is renamed into place, as one program alone may.
+bool claim_number(Snapshots& shots, const std::string& text, const char* ext, std::string& base,
+                  const std::string* written = nullptr)
+{
+    // Named so that no reader looking for pictures or trees takes it for one.
+    const std::string own = shots.dir + "/.claim-" + std::to_string(getpid()) + "-" + (ext + 1);
+    const std::string& part = written ? *written : own;
+    if (!written && !write_whole(part, text)) return false;
+    for (unsigned tries = 0; tries < 100000; ++tries, ++shots.next) {
+        base = numbered(shots);
+        const std::string path = base + ext;
+        if (link(part.c_str(), path.c_str()) == 0) {
+            std::remove(part.c_str());
+            return true;
+        }
+        if (errno == EEXIST) continue;
+        const bool moved = std::rename(part.c_str(), path.c_str()) == 0;
+        if (!moved) std::remove(part.c_str());
+        return moved;
+    }
+    std::remove(part.c_str());
+    return false;
+}
+
 void take_snapshot(State& st)
 {
     Snapshots& shots = st.shots;
@@ -187,14 +222,22 @@ void take_snapshot(State& st)
     if (shots.now.size() != size_t(s.width) * size_t(s.height) * 3) screen_to_rgb(s, shots.now);
 
     if (shots.next == 1) mkdir(shots.dir.c_str(), 0700);
-    char name[24];
-    std::snprintf(name, sizeof name, "/%04u", shots.next);
-    const std::string base = shots.dir + name;
-    // The tree first: whoever sees a picture finds its tree beside it.
-    const bool tree_written = !tree || write_whole(base + ".json", json);
+    // The tree first: whoever sees a picture finds its tree beside it. The
+    // first file written claims the number, so that a program started from
+    // this one with the same folder (Tarnel under Kelvara) takes the next
+    // free numbers instead of writing over these.
+    std::string base;
+    bool claimed = false;
+    if (tree) {
+        claimed = claim_number(shots, json, ".json", base);
+    } else {
+        const std::string part = shots.dir + "/.claim-" + std::to_string(getpid()) + "-png";
+        claimed = write_rgb_png(part.c_str(), s.width, s.height, shots.now.data()) &&
+                  claim_number(shots, std::string(), ".png", base, &part);
+    }
     const std::string png = base + ".png", part = png + ".part";
-    if (!tree_written || !write_rgb_png(part.c_str(), s.width, s.height, shots.now.data()) ||
-        std::rename(part.c_str(), png.c_str()) != 0) {
+    if (!claimed || (tree && (!write_rgb_png(part.c_str(), s.width, s.height, shots.now.data()) ||
+                              std::rename(part.c_str(), png.c_str()) != 0))) {
         std::remove(part.c_str());
         if (!shots.warned) std::fprintf(stderr, "w32: cannot write the snapshot %s.png\n", base.c_str());
         shots.warned = true;
@@ -270,6 +313,15 @@ bool key_down(int vk) { return state().presenter->key_down(vk); }
 
 const char* presenter_name() { return state().presenter->name(); }
 
+namespace {
+bool script_played = false;  // play_input_script has given the presenter a script
+}
+
+bool presenter_delivers_input()
+{
+    return std::strcmp(presenter_name(), "x11") == 0 || startup_script.given || script_played;
+}
+
 bool play_input_script(const char* script, std::string* error)
 {
     std::vector<InputStep> steps;
@@ -282,6 +334,7 @@ bool play_input_script(const char* script, std::string* error)
         if (error) *error = "input scripts play only headless";
         return false;
     }
+    script_played = true;
     return true;
 }
 

@@ -94,6 +94,12 @@ bool key_down(int vk);
 // "headless" or "x11" (for messages and benchmarks' labels).
 const char* presenter_name();
 
+// Whether input can reach the program through the presenter: an X server
+// is connected, or an input script was given (W32_INPUT at start, or
+// play_input_script since). Headless without a script nothing ever comes,
+// so whoever needs an answer then has to ask elsewhere (the terminal).
+bool presenter_delivers_input();
+
 // Replaces what is left of the input script (W32_INPUT syntax), for tests
 // that drive a program in-process. False with error set for a script that
 // does not parse, or when the presenter is not headless.

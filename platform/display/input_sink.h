@@ -14,6 +14,9 @@ public:
     virtual void mouse(UINT message, int x, int y) = 0;
     // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP for a virtual key.
     virtual void key(UINT message, int vk) = 0;
+    // A turn of the mouse wheel at a screen point: delta in WHEEL_DELTA
+    // steps, positive away from the user. Sinks that take no wheel ignore it.
+    virtual void wheel(int delta, int x, int y) { (void)delta, (void)x, (void)y; }
 
 protected:
     ~InputSink() = default;

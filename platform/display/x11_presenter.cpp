@@ -330,6 +330,16 @@ private:
             UINT message = 0;
             if (e.xbutton.button == Button1) message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
             if (e.xbutton.button == Button3) message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            if (e.xbutton.button == Button4 || e.xbutton.button == Button5) {
+                // The server reports each notch of the wheel as a press and
+                // release of button 4 (away) or 5 (towards): one notch each press.
+                if (!press) break;
+                post_motion();
+                int x, y;
+                scanout_->to_screen(e.xbutton.x, e.xbutton.y, x, y);
+                if (InputSink* in = input_sink()) in->wheel(e.xbutton.button == Button4 ? 120 : -120, x, y);
+                break;
+            }
             if (!message) break;
             post_motion();
             int x, y;

@@ -50,7 +50,8 @@ struct Box {
 
 // The one-pixel line from (x0, y0) towards (x1, y1), last pixel left out,
 // in surface coordinates. Returns the box of pixels drawn (may be empty).
-Box cosmetic_line(const Dc& dc, int x0, int y0, int x1, int y1, uint32_t pixel)
+// Inlined into LineTo, whose short lines it mostly draws.
+W32_INLINE inline Box cosmetic_line(const Dc& dc, int x0, int y0, int x1, int y1, uint32_t pixel)
 {
     const Surface& s = *dc.surface;
     const RECT& c = dc.clip;

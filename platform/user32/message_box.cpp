@@ -1,8 +1,12 @@
-// MessageBoxA. The box is printed to stderr, then answered by the next
-// word of W32_MSGBOX_ANSWER, else from the terminal when stdin is one and
-// no input script runs, else as a modal dialog (which ends with the default
-// button when no input can ever arrive). The same with every presenter.
+// MessageBoxA. The box is printed to stderr with every presenter, then
+// answered by the next word of W32_MSGBOX_ANSWER, else from the terminal
+// when stdin is one and the presenter delivers no input (headless without
+// an input script), else as a modal dialog (which ends with the default
+// button when no input can ever arrive). Under X11 a person started from a
+// terminal answers in the X window, where the box is.
 #include "user32/message_box.h"
+
+#include "display/display.h"
 
 #include <unistd.h>
 
@@ -17,14 +21,6 @@ namespace w32::user {
 namespace {
 
 int answers_used = 0;  // boxes answered from W32_MSGBOX_ANSWER so far
-
-// With an input script, boxes wait for its input rather than the terminal.
-// Read before the display takes the script out of the environment (its
-// reader runs at the default start-up priority; this one runs earlier).
-struct ScriptGiven {
-    bool given = std::getenv("W32_INPUT") != nullptr;
-};
-__attribute__((init_priority(1000))) ScriptGiven input_script;
 
 const char* icon_name(UINT type)
 {
@@ -176,7 +172,7 @@ int answer_without_window(const BoxDescription& box, const char** how)
         }
         return 0;
     }
-    if (!input_script.given && isatty(STDIN_FILENO)) {
+    if (isatty(STDIN_FILENO) && !display::presenter_delivers_input()) {
         *how = "terminal";
         return from_terminal(box);
     }

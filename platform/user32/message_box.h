@@ -36,8 +36,9 @@ int answer_for_word(const BoxDescription& box, const char* word, int length);
 // The box's title, icon, text and buttons (the default one in brackets), on stderr.
 void print_box(const BoxDescription& box);
 
-// The answer W32_MSGBOX_ANSWER or the terminal gives the box, or 0 when
-// neither answers it (the box then runs as a dialog).
+// The answer W32_MSGBOX_ANSWER gives the box, else the terminal's when
+// stdin is one and the presenter delivers no input (headless, no input
+// script), or 0 when neither answers it (the box then runs as a dialog).
 int answer_without_window(const BoxDescription& box, const char** how);
 
 // The box as a modal dialog owned by owner (with none, every other

@@ -26,9 +26,9 @@ namespace {
 constexpr DWORD error_invalid_window_handle = 1400;
 
 struct InputEvent {
-    enum Kind { Close, Mouse, Key } kind;
-    UINT message;
-    int x, y;  // mouse: screen point; key: x is the VK
+    enum Kind { Close, Mouse, Key, Wheel } kind;
+    UINT message;  // wheel: the delta
+    int x, y;  // mouse and wheel: screen point; key: x is the VK
 };
 
 struct Inbox {
@@ -172,6 +172,25 @@ void deliver_key(UINT message, int vk)
     input.push_back(make(target->handle, message, WPARAM(vk), flags));
 }
 
+// The wheel goes to the focus, as keys do (a control that does not scroll
+// hands it to its parent), with the point on the screen and the buttons held.
+void deliver_wheel(int delta, POINT at)
+{
+    last_mouse = at;
+    Window* target = focus_window();
+    if (!target)
+        target = active_window();
+    if (!target || !takes_input(target))
+        return;
+    WORD keys = 0;
+    if (GetAsyncKeyState(VK_LBUTTON) & 0x8000)
+        keys |= MK_LBUTTON;
+    if (GetAsyncKeyState(0x02) & 0x8000)  // the right button's key code
+        keys |= MK_RBUTTON;
+    input.push_back(make(target->handle, WM_MOUSEWHEEL, MAKEWPARAM(keys, WORD(short(delta))),
+                         MAKELPARAM(at.x, at.y)));
+}
+
 void deliver_close()
 {
     Window* target = active_window();
@@ -211,6 +230,9 @@ void take_input()
             break;
         case InputEvent::Key:
             deliver_key(e.message, e.x);
+            break;
+        case InputEvent::Wheel:
+            deliver_wheel(int(e.message), POINT{e.x, e.y});
             break;
         }
     }
@@ -253,7 +275,11 @@ bool take_from(std::deque<MSG>& queue, MSG* out, HWND filter, UINT low, UINT hig
 bool look(MSG* msg, HWND filter, UINT low, UINT high, bool remove)
 {
     collect_destroyed_windows();
-    display::queue_looked_at();
+    // A snapshot shows the screen once every window has painted: a dialog's
+    // controls take their WM_PAINTs one look at a time, and each step of
+    // that is not a picture of its own.
+    if (!window_needing_paint(nullptr))
+        display::queue_looked_at();
     take_input();
     if (take_from(posted, msg, filter, low, high, remove) || take_from(input, msg, filter, low, high, remove))
         return true;
@@ -326,6 +352,7 @@ public:
     }
     void close_request() override { post_input(InputEvent{InputEvent::Close, WM_CLOSE, 0, 0}); }
     void mouse(UINT message, int x, int y) override { post_input(InputEvent{InputEvent::Mouse, message, x, y}); }
+    void wheel(int delta, int x, int y) override { post_input(InputEvent{InputEvent::Wheel, UINT(delta), x, y}); }
     void key(UINT message, int vk) override
     {
         note_presenter_key(vk, message == WM_KEYDOWN || message == WM_SYSKEYDOWN);

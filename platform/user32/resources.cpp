@@ -189,8 +189,10 @@ const void* find_resource_beside(const void* known, const char* type, const char
     if (!known || !type || !name)
         return nullptr;
     auto* at = static_cast<const unsigned char*>(known);
+    // Data never starts at a blob's first byte (the empty first entry is
+    // there) but may end it: an empty last resource points at the very end.
     for (const Blob& blob : registry())
-        if (at >= blob.bytes && at < blob.bytes + blob.size)
+        if (at > blob.bytes && at <= blob.bytes + blob.size)
             return search(blob, type, name, size);
     return nullptr;
 }

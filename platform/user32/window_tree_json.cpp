@@ -5,6 +5,7 @@
 #include "display/window_tree.h"
 #include "user32/display_seams.h"
 #include "user32/testing.h"
+#include "user32/menus.h"
 #include "user32/window_manager.h"
 
 #include "display/display.h"
@@ -96,6 +97,29 @@ void list_items(std::string& out, Window* box)
     }
     out += "],\"selection\":";
     number(out, find(h) ? SendMessageA(h, LB_GETCURSEL, 0, 0) : -1);
+    out += ",\"top\":";  // the first item shown, for a check of scrolling
+    number(out, find(h) ? SendMessageA(h, LB_GETTOPINDEX, 0, 0) : 0);
+}
+
+// A menu's items with their places on the screen, for a check to click
+// them as a person would: the bar of a top-level window, or an open popup's.
+void menu_members(std::string& out, HMENU menu, const std::vector<RECT>& places)
+{
+    const std::vector<MenuItem>* items = menu_items(menu);
+    if (!items) return;
+    out += ",\"menu\":[";
+    for (size_t i = 0; i < items->size(); ++i) {
+        const MenuItem& item = (*items)[i];
+        if (i) out += ',';
+        out += "{\"text\":";
+        quote(out, item.text);
+        out += ",\"id\":";
+        number(out, (item.flags & MF_POPUP) ? -1 : (long long)item.id);
+        out += ",\"rect\":";
+        rect(out, i < places.size() ? places[i] : RECT{});
+        out += '}';
+    }
+    out += ']';
 }
 
 void describe(std::string& out, Window* window)
@@ -121,6 +145,10 @@ void describe(std::string& out, Window* window)
         number(out, SendMessageA(window->handle, BM_GETCHECK, 0, 0));
     }
     if (is_class(window, "LISTBOX")) list_items(out, window);
+    if (!window->parent && window->menu) menu_members(out, window->menu, menu_bar_item_rects(window));
+    if (is_class(window, "#32768"))
+        for (const OpenMenuPopup& popup : open_menu_popups())
+            if (popup.window == window->handle) menu_members(out, popup.menu, popup.item_rects);
     out += ",\"children\":[";
     // A control's answer may have destroyed windows: the list is copied.
     const std::vector<Window*> children = window->children;

@@ -227,6 +227,10 @@ TEST_P(X11Input, ClicksKeysAndTheEscapeKeyReachTheProgram)
     EXPECT_NEAR(sy, (y + 0.5) * screen_h / c.height, 1.0);
     ASSERT_EQ(Tool({xdotool_, "key", "q"}), 0);
     EXPECT_TRUE(ProbeSaid("key 81")) << "q as VK 'Q'";
+    // A letter with Alt held is a system key, as a menu's access key is.
+    ASSERT_EQ(Tool({xdotool_, "key", "alt+f"}), 0);
+    EXPECT_TRUE(ProbeSaid("syskey 18")) << "Alt";
+    EXPECT_TRUE(ProbeSaid("syskey 70")) << "Alt+F as a system key";
     if (c.x_width > c.width) {
         // With the pointer off the window the key goes elsewhere: only the
         // server's keymap can tell the program that Escape is down.

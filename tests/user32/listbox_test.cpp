@@ -289,6 +289,38 @@ TEST_F(Scrolling, WheelScrollsThreeItemsANotch)
     EXPECT_EQ(top_of(list), 15);
 }
 
+// The presenter's wheel (an X server's buttons 4 and 5) reaches the focus,
+// and a control that does not scroll hands it to its parent unchanged.
+TEST_F(Scrolling, WheelFromThePresenterGoesToTheFocus)
+{
+    RECT r = screen_rect_of(list);
+    SetFocus(list);
+    w32::display::input_sink()->wheel(-WHEEL_DELTA, r.left + 5, r.top + 5);
+    w32::display::input_sink()->wheel(-WHEEL_DELTA, r.left + 5, r.top + 5);
+    pump();
+    EXPECT_EQ(top_of(list), 6);
+    w32::display::input_sink()->wheel(WHEEL_DELTA, r.left + 5, r.top + 5);
+    pump();
+    EXPECT_EQ(top_of(list), 3);
+
+    HWND button = CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 200, 10, 60, 20, p.window,
+                                  reinterpret_cast<HMENU>(intptr_t(9)), nullptr, nullptr);
+    SetFocus(button);
+    pump();
+    rec::log().clear();
+    w32::display::input_sink()->wheel(-WHEEL_DELTA, 210, 15);
+    pump();
+    EXPECT_EQ(top_of(list), 3) << "the box without the focus stays";
+    std::vector<rec::Message> wheels;
+    for (const rec::Message& m : rec::log())
+        if (m.window == p.window && m.message == WM_MOUSEWHEEL)
+            wheels.push_back(m);
+    ASSERT_EQ(wheels.size(), 1u) << "passed to the parent once";
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[0].wParam), -WHEEL_DELTA);
+    EXPECT_EQ(wheels[0].lParam, MAKELPARAM(210, 15)) << "the point on the screen";
+    DestroyWindow(button);
+}
+
 TEST_F(Scrolling, SetTopIndexAndSelectionBringItemsIntoView)
 {
     EXPECT_EQ(SendMessageA(list, LB_SETTOPINDEX, 7, 0), 0);

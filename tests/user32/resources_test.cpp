@@ -181,4 +181,38 @@ TEST(Resources, RegistrationsAreSearchedNewestFirstAndEnd)
     EXPECT_EQ(w32::find_resource(RT_DIALOG, "Sample", &size), program);
 }
 
+TEST(Resources, AnEmptyLastResourceIsFoundBesideTheOthers)
+{
+    // The fixture, then an empty RCDATA resource #5 with nothing after it: its
+    // data pointer is the blob's end, yet it belongs to the blob.
+    std::vector<unsigned char> bytes = fixture();
+    while (bytes.size() % 4)
+        bytes.push_back(0);
+    const unsigned char empty_entry[32] = {0, 0, 0, 0, 32, 0, 0, 0, 0xFF, 0xFF, 10, 0, 0xFF, 0xFF, 5, 0,
+                                           0, 0, 0, 0, 0x30, 0, 0x09, 0x04};
+    bytes.insert(bytes.end(), empty_entry, empty_entry + sizeof empty_entry);
+    std::vector<unsigned char> exact(bytes);  // no spare capacity past the end
+    w32::ResourceRegistration scoped(exact.data(), exact.size());
+    ASSERT_TRUE(scoped.valid());
+    size_t size = 1;
+    const void* empty = w32::find_resource(RT_RCDATA, MAKEINTRESOURCEA(5), &size);
+    ASSERT_EQ(empty, static_cast<const void*>(exact.data() + exact.size()));
+    EXPECT_EQ(size, 0u);
+    const void* menu = w32::find_resource(RT_MENU, "GenericMenu", &size);
+    struct Case {
+        const void* known;
+        const char* type;
+        const char* name;
+        const void* found;
+    } cases[] = {
+        {empty, RT_MENU, "GenericMenu", menu},
+        {empty, RT_RCDATA, MAKEINTRESOURCEA(5), empty},
+        {menu, RT_RCDATA, MAKEINTRESOURCEA(5), empty},
+        {exact.data(), RT_MENU, "GenericMenu", nullptr},  // the first byte is no resource's
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(w32::find_resource_beside(c.known, c.type, c.name, &size), c.found)
+            << (IS_INTRESOURCE(c.name) ? "#5" : c.name);
+}
+
 }  // namespace

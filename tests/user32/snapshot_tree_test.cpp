@@ -139,3 +139,38 @@ TEST(SnapshotTree, BadScriptIsRefusedBeforeTheProgramRuns)
 }
 
 }  // namespace
+
+// A program started by another with the same folder (Tarnel under Kelvara)
+// goes on after the numbers already there instead of writing over them.
+TEST(SnapshotTree, ASecondProgramInTheFolderTakesTheNextNumbers)
+{
+    ProbeRun first, second;
+    RunProbe(first, "shared", "click 101");
+    ASSERT_EQ(first.code, 0) << first.err;
+    const std::string dir = first.folder + "/shots";
+    const std::vector<std::string> before = Shots(dir, ".json");
+    ASSERT_GE(before.size(), 2u);
+    std::vector<std::string> kept;
+    for (const std::string& n : before) kept.push_back(ReadAll(dir + "/" + n + ".json") + ReadAll(dir + "/" + n + ".png"));
+
+    RunProbe(second, "shared", "click 102");
+    ASSERT_EQ(second.code, 0) << second.err;
+    const std::vector<std::string> after = Shots(dir, ".json");
+    EXPECT_EQ(after, Shots(dir, ".png")) << "a tree beside each picture";
+    ASSERT_GE(after.size(), before.size() + 2) << "the second program's snapshots are there too";
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(ReadAll(dir + "/" + before[i] + ".json") + ReadAll(dir + "/" + before[i] + ".png"), kept[i])
+            << before[i] << " was written over";
+    char last[16];
+    std::snprintf(last, sizeof last, "%04zu", after.size());
+    EXPECT_EQ(after.back(), last) << "numbers follow on without a gap";
+    std::vector<std::string> strays;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] == '.' && std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+                strays.push_back(e->d_name);
+        closedir(d);
+    }
+    EXPECT_TRUE(strays.empty()) << "a claim file stayed: " << strays[0];
+    second.folder.clear();  // one folder, removed once
+}

@@ -1,6 +1,6 @@
 // A small Win32 program for the display's tests: one window over the whole
 // screen with a fixed picture (partly in its own palette), then it waits. It reports clicks and keys on
-// stdout and ends with the exit code saying what ended it:
+// stdout (system keys as "syskey") and ends with the exit code saying what ended it:
 //   2 the window was closed, 3 Escape as a key message,
 //   4 Escape seen only in the asynchronous key state, 5 nothing happened
 //   for the milliseconds the command tail gives (default 30000).
@@ -85,6 +85,10 @@ LRESULT CALLBACK ProbeProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN:
         std::printf("key %d\n", int(wParam));
+        std::fflush(stdout);
+        return 0;
+    case WM_SYSKEYDOWN:
+        std::printf("syskey %d\n", int(wParam));
         std::fflush(stdout);
         return 0;
     case WM_DESTROY:
