@@ -34,7 +34,7 @@ IN_MOVED_TO = 0x80
 
 class Watcher:
     """inotify on a few folders; events stamped with the monotonic clock as
-    they are read (the reader waits in select on an otherwise idle core)."""
+    they are read (the reader waits in select, on a real-time priority)."""
 
     def __init__(self, folders):
         self.libc = ctypes.CDLL(None, use_errno=True)
@@ -53,6 +53,11 @@ class Watcher:
         self.thread.start()
 
     def _read(self):
+        # Woken first when an event comes, even on a busy machine (when allowed).
+        try:
+            os.sched_setscheduler(threading.get_native_id(), os.SCHED_FIFO, os.sched_param(10))
+        except (OSError, AttributeError):
+            pass
         while True:
             ready, _, _ = select.select([self.fd], [], [], 0.05)
             if not ready:

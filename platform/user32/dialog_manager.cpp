@@ -89,8 +89,14 @@ const void* dialog_resource(LPCSTR name, size_t* size)
 void warn_missing_class(const std::string& name)
 {
     static std::set<std::string> told;
-    if (told.insert(name).second)
-        std::fprintf(stderr, "w32: dialog: no window class \"%s\"; its controls are left out\n", name.c_str());
+    if (!told.insert(name).second)
+        return;
+    // The name comes from template bytes; control codes stay off the terminal.
+    std::string shown = name.substr(0, 64);
+    for (char& c : shown)
+        if ((unsigned char)c < 0x20 || c == 0x7F)
+            c = '?';
+    std::fprintf(stderr, "w32: dialog: no window class \"%s\"; its controls are left out\n", shown.c_str());
 }
 
 }  // namespace

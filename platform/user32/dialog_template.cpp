@@ -15,9 +15,14 @@ constexpr uint16_t cp1252_high[32] = {
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
 };
 
+// The five bytes Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) stand for the control codes of the same value, as on Windows, so
+// that every byte of a program's text comes back as it was.
 char narrow(uint16_t unit)
 {
     if (unit < 0x80 || (unit >= 0xA0 && unit < 0x100))
+        return char(unit);
+    if (unit < 0xA0 && !cp1252_high[unit - 0x80])
         return char(unit);
     for (int i = 0; i < 32; ++i)
         if (cp1252_high[i] && cp1252_high[i] == unit)

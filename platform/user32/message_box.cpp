@@ -41,27 +41,6 @@ const char* label_of(const BoxDescription& box, int id)
     return "?";
 }
 
-// The n-th (0-based) comma-separated word of text, trimmed; false past the end.
-bool nth_word(const char* text, int n, std::string& word)
-{
-    const char* p = text;
-    for (int i = 0; i < n; ++i) {
-        p = std::strchr(p, ',');
-        if (!p)
-            return false;
-        ++p;
-    }
-    const char* end = std::strchr(p, ',');
-    if (!end)
-        end = p + std::strlen(p);
-    while (p < end && std::isspace((unsigned char)*p))
-        ++p;
-    while (end > p && std::isspace((unsigned char)end[-1]))
-        --end;
-    word.assign(p, size_t(end - p));
-    return true;
-}
-
 int from_terminal(const BoxDescription& box)
 {
     int def = box.buttons[box.default_index].id;
@@ -104,6 +83,26 @@ int from_terminal(const BoxDescription& box)
 }
 
 }  // namespace
+
+bool answer_word(const char* text, int n, std::string& word)
+{
+    const char* p = text;
+    for (int i = 0; i < n; ++i) {
+        p = std::strchr(p, ',');
+        if (!p)
+            return false;
+        ++p;
+    }
+    const char* end = std::strchr(p, ',');
+    if (!end)
+        end = p + std::strlen(p);
+    while (p < end && std::isspace((unsigned char)*p))
+        ++p;
+    while (end > p && std::isspace((unsigned char)end[-1]))
+        --end;
+    word.assign(p, size_t(end - p));
+    return true;
+}
 
 BoxDescription describe_box(const char* text, const char* caption, UINT type)
 {
@@ -163,7 +162,7 @@ int answer_without_window(const BoxDescription& box, const char** how)
     const char* script = std::getenv("W32_MSGBOX_ANSWER");
     if (script) {
         std::string word;
-        if (nth_word(script, answers_used++, word) && !word.empty()) {
+        if (answer_word(script, answers_used++, word) && !word.empty()) {
             if (int id = answer_for_word(box, word.c_str(), int(word.size()))) {
                 *how = "W32_MSGBOX_ANSWER";
                 return id;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace w32::user {
@@ -32,6 +33,10 @@ int escape_answer(const BoxDescription& box);
 // The button id for an answer word (OK, CANCEL, ..., DEFAULT; any case) on
 // this box, or 0 when the box has no such button.
 int answer_for_word(const BoxDescription& box, const char* word, int length);
+
+// The n-th (0-based) comma-separated word of a W32_MSGBOX_ANSWER list,
+// blanks trimmed; false past the end of the list.
+bool answer_word(const char* list, int n, std::string& word);
 
 // The box's title, icon, text and buttons (the default one in brackets), on stderr.
 void print_box(const BoxDescription& box);

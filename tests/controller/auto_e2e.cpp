@@ -2,15 +2,10 @@
 // vesa headless in a fresh folder, the log read back with the log's reader,
 // the stored display setting read where the layer keeps it.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,62 +27,27 @@ struct Ran {
 // stored setting kept in folder/config, quickly clocked.
 Ran RunIn(const std::string& program, const char* tail, const std::string& folder, const Env& env)
 {
-    std::map<std::string, std::string> vars = {
-        {"W32_PRESENTER", "headless"},
-        {"W32_CLOCK_SCALE", "100"},
-        {"W32_CONFIG_DIR", folder + "/config"},
-        {"HOME", folder},
-        {"PATH", "/usr/bin:/bin"},
-    };
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char* value = getenv(name))
-            vars[name] = value;
-    for (const auto& [name, value] : env)
-        vars[name] = value;
-    std::vector<std::string> envText;
-    for (const auto& [name, value] : vars)
-        if (!value.empty())
-            envText.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& text : envText)
-        envp.push_back(text.data());
-    envp.push_back(nullptr);
-    std::string path = program, tailText = tail ? tail : "";
-    std::vector<char*> argv = {path.data()};
+    support::ProgramSpec spec;
+    spec.program = program;
     if (tail)
-        argv.push_back(tailText.data());
-    argv.push_back(nullptr);
-    std::string errPath = folder + "/kelvara_stderr.txt";
-    pid_t child = fork();
-    if (child == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || err < 0 || chdir(folder.c_str()) != 0)
-            _exit(127);
-        dup2(in, 0);
-        dup2(err, 1);
-        dup2(err, 2);
-        execve(path.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    bool ended = false;
+        spec.args.push_back(tail);
+    spec.environment = support::ChildEnvironment(
+        {
+            {"W32_PRESENTER", "headless"},
+            {"W32_CLOCK_SCALE", "100"},
+            {"W32_CONFIG_DIR", folder + "/config"},
+            {"HOME", folder},
+            {"PATH", "/usr/bin:/bin"},
+        },
+        env);
+    spec.folder = folder;
+    spec.outputPath = folder + "/kelvara_stderr.txt";
     // A limit only a hung batch reaches, not a measure of speed.
-    for (int waited = 0; waited < 90000; waited += 5) {
-        if (waitpid(child, &status, WNOHANG) == child) {
-            ended = true;
-            break;
-        }
-        struct timespec pause = {0, 5000000};
-        nanosleep(&pause, nullptr);
-    }
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    spec.limitMs = 90000;
+    support::ProgramRun run = support::RunProgram(spec);
     Ran ran;
-    ran.exited = ended && WIFEXITED(status);
-    ran.stderrText = ReadBytes(errPath);
+    ran.exited = run.exited;
+    ran.stderrText = run.output;
     return ran;
 }
 

@@ -31,13 +31,12 @@ TEST(KelvaraIdle, AWaitingScreenIsOneSnapshotHoweverLongItWaits)
             EXPECT_EQ(run.stderrText.find("W32_INPUT step"), std::string::npos) << c.what << run.stderrText;
             ASSERT_FALSE(run.trees.empty()) << c.what;
             // The waiting screen, painted whole, is in one snapshot only.
-            int with = -1;
+            std::vector<size_t> with;
             for (size_t i = 0; i < run.trees.size(); ++i)
                 if (FindWindow(run.trees[i], "text", c.caption))
-                    with = with < 0 ? int(i) : -2;
-            ASSERT_GE(with, 0) << c.what << ", " << wait << ": " << run.trees.size() << " snapshots, "
-                               << (with == -2 ? "the screen in several" : "none with the screen");
-            const JsonValue* shown = FindWindow(run.trees[with], "text", c.caption);
+                    with.push_back(i);
+            ASSERT_EQ(with.size(), 1u) << c.what << ", " << wait << ": " << run.trees.size() << " snapshots";
+            const JsonValue* shown = FindWindow(run.trees[with[0]], "text", c.caption);
             EXPECT_FALSE((*shown)["children"].items.empty()) << c.what;
             counts.push_back(run.trees.size());
         }

@@ -1,120 +1,51 @@
 #include "kelvara_child.h"
 #include <dirent.h>
-#include <fcntl.h>
-#include <ftw.h>
-#include <signal.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <map>
 
 namespace {
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return remove(path);
-}
-
 std::string ReadBytes(const std::string& path, bool* exists = nullptr)
 {
-    std::string bytes;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (exists)
-        *exists = file != nullptr;
-    if (!file)
-        return bytes;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    fclose(file);
-    return bytes;
+    return support::ReadFileBytes(path, exists);
 }
 
 }  // namespace
 
-KelvaraFolder::KelvaraFolder()
-{
-    char name[] = "/tmp/kelvara_e2e_XXXXXX";
-    path_ = mkdtemp(name);
-}
-
-KelvaraFolder::~KelvaraFolder()
-{
-    nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
 KelvaraRun KelvaraFolder::Run(const char* tail,
                               const std::vector<std::pair<std::string, std::string>>& env)
 {
-    std::string shots = path_ + "/shots" + std::to_string(++runs_);
+    const std::string& path = Path();
+    std::string shots = path + "/shots" + std::to_string(++runs_);
     mkdir(shots.c_str(), 0700);
-    std::map<std::string, std::string> vars = {
-        {"W32_PRESENTER", "headless"},
-        {"W32_DISPLAY", "1024x768x32@75"},
-        {"W32_CONFIG_DIR", path_ + "/config"},
-        {"W32_SNAPSHOT_DIR", shots},
-        {"HOME", path_},
-        {"PATH", "/usr/bin:/bin"},
-    };
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char* value = getenv(name))
-            vars[name] = value;
-    for (const auto& [name, value] : env)
-        vars[name] = value;
-    std::vector<std::string> envText;
-    for (const auto& [name, value] : vars)
-        if (!value.empty())
-            envText.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& text : envText)
-        envp.push_back(text.data());
-    envp.push_back(nullptr);
-    std::string program = KELVARA_PATH;
-    std::string tailText = tail ? tail : "";
-    std::vector<char*> argv = {program.data()};
+    support::ProgramSpec spec;
+    spec.program = KELVARA_PATH;
     if (tail)
-        argv.push_back(tailText.data());
-    argv.push_back(nullptr);
-    std::string errPath = path_ + "/stderr" + std::to_string(runs_) + ".txt";
+        spec.args.push_back(tail);
+    spec.environment = support::ChildEnvironment(
+        {
+            {"W32_PRESENTER", "headless"},
+            {"W32_DISPLAY", "1024x768x32@75"},
+            {"W32_CONFIG_DIR", path + "/config"},
+            {"W32_SNAPSHOT_DIR", shots},
+            {"HOME", path},
+            {"PATH", "/usr/bin:/bin"},
+        },
+        env);
+    spec.folder = path;
+    spec.outputPath = path + "/stderr" + std::to_string(runs_) + ".txt";
+    // A limit that only a hung program reaches, not a measure of speed.
+    spec.limitMs = 60000;
+    support::ProgramRun ran = support::RunProgram(spec);
 
     KelvaraRun run;
-    pid_t child = fork();
-    if (child == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || err < 0 || chdir(path_.c_str()) != 0)
-            _exit(127);
-        dup2(in, 0);
-        dup2(err, 1);
-        dup2(err, 2);
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    bool ended = false;
-    // A limit that only a hung program reaches, not a measure of speed.
-    for (int waited = 0; waited < 60000; waited += 5) {
-        if (waitpid(child, &status, WNOHANG) == child) {
-            ended = true;
-            break;
-        }
-        struct timespec pause = {0, 5000000};
-        nanosleep(&pause, nullptr);
-    }
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    run.exited = ended && WIFEXITED(status);
-    run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
-    run.stderrText = ReadBytes(errPath);
-    run.logBytes = ReadBytes(path_ + "/VideoLog.txt", &run.logExists);
+    run.exited = ran.exited;
+    run.exitCode = ran.exitCode;
+    run.stderrText = ran.output;
+    run.logBytes = ReadBytes(path + "/VideoLog.txt", &run.logExists);
 
     // Programs the batch starts inherit the snapshot folder and number their
     // pictures from 1 again: the order of writing, not the name, tells which
@@ -198,3 +129,46 @@ std::vector<std::string> ListItems(const JsonValue& listBox)
         items.push_back(item.text);
     return items;
 }
+
+namespace watch {
+
+std::string ReadText(const std::string& path)
+{
+    return ReadBytes(path);
+}
+
+JsonValue NewestTree(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    JsonValue tree;
+    // The newest may still be being written: take the newest that reads.
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        if (ParseJson(ReadBytes(folder + "/" + *it), &tree, nullptr))
+            return tree;
+    return JsonValue();
+}
+
+bool AwaitTree(const std::string& folder, const std::function<bool(const JsonValue&)>& test, JsonValue* found)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+        JsonValue tree = NewestTree(folder);
+        if (test(tree)) {
+            *found = tree;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+}  // namespace watch

@@ -2,10 +2,12 @@
 // and command tail, and collects what it left: its exit, its stderr, the log
 // and the window trees written beside the snapshots.
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 #include "json_value.h"
+#include "support/program_run.h"
 
 struct KelvaraRun {
     bool exited = false;  // ended by itself (not killed by a signal or the time limit)
@@ -19,16 +21,14 @@ struct KelvaraRun {
 
 class KelvaraFolder {
 public:
-    KelvaraFolder();
-    ~KelvaraFolder();
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return folder_.Path(); }
     // Runs Kelvara with the tail as its one argument (none when tail is null),
     // headless, snapshots into a fresh folder, the stored setting kept in a
     // folder of this one, and the given variables on top.
     KelvaraRun Run(const char* tail, const std::vector<std::pair<std::string, std::string>>& env = {});
 
 private:
-    std::string path_;
+    support::TempFolder folder_{"kelvara_e2e"};
     int runs_ = 0;
 };
 
@@ -40,3 +40,13 @@ const JsonValue* FindInside(const JsonValue& window, const std::string& key, con
 const JsonValue* FindControl(const JsonValue& window, int id);
 std::vector<const JsonValue*> FindControls(const JsonValue& window, int id);
 std::vector<std::string> ListItems(const JsonValue& listBox);
+
+// For programs watched while they run: a file's bytes (empty when missing),
+// the newest window tree in a snapshot folder (a null value when none reads
+// yet), and a wait, up to a limit only a hang reaches, for a tree that
+// passes the test.
+namespace watch {
+std::string ReadText(const std::string& path);
+JsonValue NewestTree(const std::string& folder);
+bool AwaitTree(const std::string& folder, const std::function<bool(const JsonValue&)>& test, JsonValue* found);
+}  // namespace watch

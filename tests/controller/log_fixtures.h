@@ -1,58 +1,26 @@
 // Small logs and folders for the viewer's and the adapter report's tests:
 // entries written with the log's own writers, as Tarnel writes them.
 #pragma once
-#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <string>
 #include "resultlog.h"
+#include "support/program_run.h"
 
 namespace fixtures {
 
-inline int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return remove(path);
-}
-
-// A fresh folder, removed with what it holds.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char name[] = "/tmp/kelvara_g2_XXXXXX";
-        path_ = mkdtemp(name);
-    }
-    ~TempFolder() { nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using support::TempFolder;
 
 inline std::string ReadBytes(const std::string& path, bool* exists = nullptr)
 {
-    std::string bytes;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (exists)
-        *exists = file != nullptr;
-    if (!file)
-        return bytes;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    fclose(file);
-    return bytes;
+    return support::ReadFileBytes(path, exists);
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    FILE* file = fopen(path.c_str(), "wb");
-    fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
+    support::WriteFileBytes(path, bytes);
 }
 
 // Appends to a log the way Tarnel's runs do.

@@ -5,8 +5,7 @@
 // keys), the table read and left with OK, then Select Results: another log
 // typed into the open-file dialog, the chooser scrolled with the wheel, an
 // entry clicked and confirmed, and its table; OK and Exit with the mouse.
-// Skipped where Xvfb or xdotool
-// are missing.
+// Skipped where Xvfb or xdotool are missing.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <stdio.h>

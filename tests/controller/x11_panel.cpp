@@ -3,12 +3,9 @@
 // About box's OK and the panel's Exit, each read back from the window trees.
 // Skipped where Xvfb or xdotool are missing.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <algorithm>
 #include <chrono>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,55 +14,9 @@
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* file = fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.append(buffer, n);
-        fclose(file);
-    }
-    return bytes;
-}
-
-// The newest window tree in the folder, or a null value.
-JsonValue NewestTree(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    JsonValue tree;
-    // The newest may still be being written: take the newest that reads.
-    for (auto it = names.rbegin(); it != names.rend(); ++it)
-        if (ParseJson(ReadText(folder + "/" + *it), &tree, nullptr))
-            return tree;
-    return JsonValue();
-}
-
-// Waits (up to a limit only a hang reaches) for a tree that passes the test.
-bool AwaitTree(const std::string& folder, const std::function<bool(const JsonValue&)>& test,
-               JsonValue* found)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < until) {
-        JsonValue tree = NewestTree(folder);
-        if (test(tree)) {
-            *found = tree;
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
+using watch::AwaitTree;
+using watch::NewestTree;
+using watch::ReadText;
 
 const JsonValue* PanelControl(const JsonValue& tree, int id)
 {

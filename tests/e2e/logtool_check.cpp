@@ -1,12 +1,10 @@
 // logtool, the checker CI runs on logs the Windows build writes: it accepts
 // what the programs write and names the first fault of anything else.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include "resultlog.h"
 #include "tarnel_child.h"
@@ -21,27 +19,15 @@ struct ToolRun {
 
 ToolRun RunLogtool(std::vector<std::string> args)
 {
-    std::string out = "/tmp/logtool_out_" + std::to_string(getpid());
-    args.insert(args.begin(), LOGTOOL_PATH);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    char* envp[] = {nullptr};
-    pid_t pid = 0;
+    support::ProgramSpec spec;
+    spec.program = LOGTOOL_PATH;
+    spec.args = std::move(args);
+    spec.outputPath = "/tmp/logtool_out_" + std::to_string(getpid());
+    support::ProgramRun ran = support::RunProgram(spec);
+    unlink(spec.outputPath.c_str());
     ToolRun run;
-    if (posix_spawn(&pid, LOGTOOL_PATH, &actions, nullptr, argv.data(), envp) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.output = ReadFileBytes(out);
-    unlink(out.c_str());
+    run.exitCode = ran.exitCode;
+    run.output = ran.output;
     return run;
 }
 

@@ -1,14 +1,12 @@
 // logtool table, which dev/run prints after a run: the last entry as
 // Kelvara's results table lists it, and a plain word when a run wrote none.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include "resultlog.h"
 #include "tarnel_child.h"
@@ -24,27 +22,17 @@ struct TableRun {
 
 TableRun RunTable(std::vector<std::string> args, const std::string& folder)
 {
-    std::string out = folder + "/out.txt", err = folder + "/err.txt";
-    args.insert(args.begin(), {LOGTOOL_PATH, "table"});
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char* envp[] = {nullptr};
-    pid_t pid = 0;
+    support::ProgramSpec spec;
+    spec.program = LOGTOOL_PATH;
+    spec.args = std::move(args);
+    spec.args.insert(spec.args.begin(), "table");
+    spec.outputPath = folder + "/out.txt";
+    spec.errorPath = folder + "/err.txt";
+    support::ProgramRun ran = support::RunProgram(spec);
     TableRun run;
-    if (posix_spawn(&pid, LOGTOOL_PATH, &actions, nullptr, argv.data(), envp) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadFileBytes(out);
-    run.err = ReadFileBytes(err);
+    run.exitCode = ran.exitCode;
+    run.out = ran.output;
+    run.err = ran.errors;
     return run;
 }
 

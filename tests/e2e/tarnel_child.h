@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "support/program_run.h"
 
 struct TarnelRun {
     bool exited = false;   // ended by itself (not killed by a signal or the time limit)
@@ -15,17 +16,15 @@ struct TarnelRun {
 
 class TarnelFolder {
 public:
-    TarnelFolder();
-    ~TarnelFolder();
-    const std::string& Path() const { return path_; }
-    std::string LogPath() const { return path_ + "/VideoLog.txt"; }
+    const std::string& Path() const { return folder_.Path(); }
+    std::string LogPath() const { return folder_.File("VideoLog.txt"); }
     // Runs Tarnel with the tail as its one argument (none when tail is null)
     // and the given variables on top of a headless, quickly clocked default.
     TarnelRun Run(const char* tail, const std::vector<std::pair<std::string, std::string>>& env = {});
 
 private:
-    std::string path_;
+    support::TempFolder folder_{"tarnel_e2e"};
 };
 
-std::string ReadFileBytes(const std::string& path, bool* exists = nullptr);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
+using support::ReadFileBytes;
+using support::WriteFileBytes;

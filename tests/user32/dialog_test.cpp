@@ -210,7 +210,10 @@ TEST(DialogTemplate, WhatTheLayerBuildsReadsBackTheSame)
     d.style = WS_POPUP | WS_CAPTION | DS_CENTER;
     d.ex_style = WS_EX_TOPMOST;
     d.window_class.name = "W32MessageBox";
-    d.title = "Caf\xe9 \x80";  // 8-bit characters survive the UTF-16 round trip
+    // Every 8-bit character survives the UTF-16 round trip, the five that
+    // Windows-1252 leaves undefined too.
+    for (int c = 1; c < 256; ++c)
+        d.title += char(c);
     d.cx = 120;
     d.cy = 40;
     for (int i = 0; i < 3; ++i) {

@@ -111,9 +111,7 @@ TEST(X11Box, StartedFromATerminalTheBoxIsAskedInTheWindow)
         setenv("W32_TEST_CHILD", "1", 1);
         setenv("W32_DISPLAY", "640x480x24", 1);
         setenv("W32_TEST_ACTION", "key", 1);
-        // timeout runs the program in a background group of the terminal:
-        // a read from it stops the program until the time is up, so a box
-        // wrongly asked on the terminal fails instead of hanging the test.
+        // Bounded, so that a box no key can reach fails instead of hanging.
         execlp("timeout", "timeout", "60", "xvfb-run", "-a", "-s", "-screen 0 800x600x24", self,
                "--gtest_filter=X11Child.AnswerABox", "--gtest_brief=1", (char*)nullptr);
         _exit(127);
