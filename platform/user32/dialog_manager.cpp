@@ -86,17 +86,29 @@ const void* dialog_resource(LPCSTR name, size_t* size)
     return find_resource(RT_DIALOG, name, size);
 }
 
-void warn_missing_class(const std::string& name)
+// A class name from template bytes as a message may show it: control codes
+// stay off the terminal.
+std::string shown_name(const std::string& name)
 {
-    static std::set<std::string> told;
-    if (!told.insert(name).second)
-        return;
-    // The name comes from template bytes; control codes stay off the terminal.
     std::string shown = name.substr(0, 64);
     for (char& c : shown)
         if ((unsigned char)c < 0x20 || c == 0x7F)
             c = '?';
-    std::fprintf(stderr, "w32: dialog: no window class \"%s\"; its controls are left out\n", shown.c_str());
+    return shown;
+}
+
+void warn_missing_class(const std::string& name)
+{
+    static std::set<std::string> told;
+    if (told.insert(name).second)
+        std::fprintf(stderr, "w32: dialog: no window class \"%s\"; its controls are left out\n",
+                     shown_name(name).c_str());
+}
+
+void warn_not_a_dialog_class(const std::string& name)
+{
+    std::fprintf(stderr, "w32: dialog: the control class \"%s\" cannot be a dialog's class\n",
+                 shown_name(name).c_str());
 }
 
 }  // namespace
@@ -217,9 +229,15 @@ HWND create_dialog(HINSTANCE instance, const void* bytes, size_t size, HWND owne
     Window* window = find(handle);
     if (!window)
         return nullptr;
+    if (window->free_control) {
+        // The class keeps state of its own in the window (a predefined
+        // control named as the dialog's class): its procedure would take the
+        // dialog's state for its own, so no dialog is made of it.
+        warn_not_a_dialog_class(class_name);
+        DestroyWindow(handle);
+        return nullptr;
+    }
     auto* state = new DialogState;
-    if (window->free_control)
-        window->free_control(window->control);
     window->control = state;
     window->free_control = free_state;
     state->modal = modal;

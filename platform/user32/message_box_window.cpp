@@ -128,6 +128,13 @@ std::vector<uint8_t> box_template(const BoxDescription& content)
     int line_height = metrics.tmHeight > 0 ? int(metrics.tmHeight) : 16;
     int max_text = std::max(200, mode.width * 5 / 8 - 2 * margin - (icon ? icon_size + icon_gap : 0));
     std::vector<std::string> lines = wrap_text(measure, content.text, max_text);
+    // A box taller than the screen could not be answered (and its size would
+    // not fit a template's 16 bits): the text keeps the lines that fit, as
+    // the static shows no more than its rectangle holds.
+    int room = mode.height - 3 * margin - button_height - 2 * GetSystemMetrics(SM_CYCAPTION);
+    size_t fitting = size_t(std::max(1, room / line_height));
+    if (lines.size() > fitting)
+        lines.resize(fitting);
     int text_w = 0;
     for (const std::string& line : lines)
         text_w = std::max(text_w, text_width(measure, line));

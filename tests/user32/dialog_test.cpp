@@ -25,7 +25,7 @@ constexpr WORD kButton = 0x80, kStatic = 0x82;
 class Template {
 public:
     Template(DWORD style, short x, short y, short cx, short cy, const char* title, bool extended = false,
-             const char* font = nullptr)
+             const char* font = nullptr, const char* dialog_class = nullptr)
         : extended_(extended)
     {
         if (font)
@@ -47,7 +47,10 @@ public:
         word(WORD(cx));
         word(WORD(cy));
         word(0);  // no menu
-        word(0);  // the dialog class
+        if (dialog_class)
+            text(dialog_class);
+        else
+            word(0);  // the layer's dialog class
         text(title);
         if (font) {
             word(9);
@@ -512,6 +515,28 @@ TEST(Dialog, ModalLoopPassesWmQuitOnAndEndsWhenNoInputCanArrive)
     EXPECT_EQ(quiet.commands, (std::vector<WPARAM>{MAKEWPARAM(12, BN_CLICKED)}));
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
     EXPECT_TRUE(IsWindowEnabled(owner.window));
+}
+
+TEST(Dialog, AControlClassCannotBeTheDialogsClass)
+{
+    // A control keeps its own state in its window; a dialog made of one once
+    // put the dialog's state there, which the control then read as its own.
+    Owner owner;
+    size_t before = w32::user::top_level_windows().size();
+    for (const char* name : {"LISTBOX", "EDIT", "BUTTON", "STATIC"}) {
+        SCOPED_TRACE(name);
+        for (bool extended : {false, true}) {
+            Template t(WS_POPUP | WS_VISIBLE | WS_CAPTION, 10, 10, 160, 60, "Not a dialog", extended, nullptr, name);
+            t.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 5, 40, 40, 14, 12, kButton, "Go");
+            Script s;
+            script = &s;
+            EXPECT_EQ(CreateDialogIndirectParamA(nullptr, t.get(), owner.window, test_proc, 0), nullptr);
+            EXPECT_EQ(DialogBoxIndirectParamA(nullptr, t.get(), owner.window, test_proc, 0), -1);
+            pump();
+            EXPECT_EQ(w32::user::top_level_windows().size(), before);
+            EXPECT_TRUE(IsWindowEnabled(owner.window));
+        }
+    }
 }
 
 TEST(Dialog, ModelessCloseBoxSendsCancelWithCodeZero)

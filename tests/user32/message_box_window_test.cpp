@@ -135,6 +135,40 @@ TEST(DrawnBox, LayoutAndOwner)
     DestroyWindow(owner);
 }
 
+TEST(DrawnBox, ATextTallerThanTheScreenKeepsTheBoxOnIt)
+{
+    // Thousands of lines once made a box whose height overflowed the
+    // template's 16 bits; the box stays on the screen, its buttons in it.
+    const char* texts[] = {"one line", "", "\n\n\n"};
+    std::vector<std::string> cases(texts, texts + 3);
+    cases.push_back(std::string(5000, '\n'));
+    std::string many;
+    for (int i = 0; i < 3000; ++i)
+        many += "line " + std::to_string(i) + "\n";
+    cases.push_back(many);
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.size());
+        int answer = run_box(
+            MB_YESNOCANCEL | MB_ICONQUESTION,
+            [&](HWND box) {
+                RECT r;
+                GetWindowRect(box, &r);
+                EXPECT_GT(r.bottom - r.top, 0);
+                EXPECT_GE(r.top, 0);
+                EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+                for (int id : {IDYES, IDNO, IDCANCEL}) {
+                    RECT b;
+                    ASSERT_TRUE(GetWindowRect(GetDlgItem(box, id), &b));
+                    EXPECT_GT(b.top, r.top);
+                    EXPECT_LT(b.bottom, r.bottom);
+                }
+                press(VK_ESCAPE);
+            },
+            text.c_str());
+        EXPECT_EQ(answer, IDCANCEL);
+    }
+}
+
 TEST(DrawnBox, WithoutAnOwnerEveryOtherWindowWaits)
 {
     HWND other = CreateWindowExA(0, rec::recording_class("BoxBystander"), "other", WS_CAPTION, 0, 0, 200, 100,
