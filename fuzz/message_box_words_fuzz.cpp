@@ -115,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size_t(n) != commas + 1)
         __builtin_trap();
 
-    // Short texts: the layout wraps the text to the screen, word by word.
-    if (length <= 2048)
+    // Texts of a few pages: the layout measures the text word by word.
+    if (length <= 8192)
         check_template(box);
     return 0;
 }

@@ -103,17 +103,19 @@ void set_clip_list(Dc& dc, const RECT& area, const RECT* holes, int hole_count)
         set_single_clip(dc, s.out.empty() ? RECT{area.left, area.top, area.left, area.top} : s.out[0]);
         return;
     }
-    RECT bounds = s.out[0];
-    for (const RECT& r : s.out) {
-        bounds.left = std::min(bounds.left, r.left);
-        bounds.right = std::max(bounds.right, r.right);
-        bounds.bottom = std::max(bounds.bottom, r.bottom);
-    }
     const int count = int(s.out.size());
-    if (count > Dc::kInlineClip) dc.clip_spill.assign(s.out.begin(), s.out.end());
-    else std::copy(s.out.begin(), s.out.end(), dc.clip_inline);
+    RECT* to = dc.clip_inline;
+    if (count > Dc::kInlineClip) {
+        if (dc.clip_spill_capacity < count) {
+            delete[] dc.clip_spill;
+            dc.clip_spill = new RECT[size_t(count)];
+            dc.clip_spill_capacity = count;
+        }
+        to = dc.clip_spill;
+    }
+    std::copy(s.out.begin(), s.out.end(), to);
     dc.clip_count = count;
-    dc.clip = bounds;
+    dc.clip = RECT{0, 0, 0, 0};  // every point goes to the list
 }
 
 }  // namespace w32::gdi

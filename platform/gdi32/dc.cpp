@@ -195,6 +195,10 @@ BOOL DeleteDC(HDC dc)
     count_selection(d.brush, -1);
     count_selection(d.palette, -1);
     if (auto* b = bitmaps().find(d.bitmap); b && !b->stock) b->object.dc = nullptr;
+    delete[] d.clip_spill;
+    d.clip_spill = nullptr;
+    d.clip_spill_capacity = 0;
+    set_single_clip(d, RECT{0, 0, 0, 0});
     dcs().release(slot);
     return TRUE;
 }

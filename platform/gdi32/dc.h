@@ -6,7 +6,6 @@
 #include "gdi32/objects.h"
 #include "surface/pixel_ops.h"
 #include <windows.h>
-#include <vector>
 
 namespace w32::gdi {
 
@@ -34,8 +33,9 @@ struct Dc {
 
     int origin_x = 0, origin_y = 0;  // logical (0, 0) on the surface
     // What the primitives clip to (surface coordinates, inside the surface):
-    // the whole clip when it is one rectangle; with a clip list, its bounds
-    // between calls and the piece being drawn while each_clip runs.
+    // the whole clip when it is one rectangle; with a clip list, empty
+    // between calls (so a point test against it sends every point to the
+    // list) and the piece being drawn while each_clip runs.
     RECT clip{0, 0, 0, 0};
     int clip_count = 0;  // see clip_inline
 
@@ -54,11 +54,13 @@ struct Dc {
     // When clip_count is more than one, the clip is these disjoint rectangles,
     // in bands from the top, each band's from the left. Windows partly behind
     // others need a few; a longer list spills to the heap (set only when the
-    // DC's geometry changes, never while drawing). Kept last: the drawing
-    // paths of an undivided clip never read it.
+    // DC's geometry changes, never while drawing; freed by DeleteDC). Kept
+    // last: the drawing paths of an undivided clip never read it. Plain
+    // members keep the DC pool free of constructors and destructors.
     static constexpr int kInlineClip = 16;
     RECT clip_inline[kInlineClip];
-    std::vector<RECT> clip_spill;
+    RECT* clip_spill = nullptr;
+    int clip_spill_capacity = 0;
 };
 
 using DcPool = Pool<Dc, 1024, Kind::Dc>;
@@ -130,7 +132,7 @@ inline bool clip_to(const RECT& clip, int& l, int& t, int& r, int& b)
 
 inline const RECT* clip_rects(const Dc& dc)
 {
-    return dc.clip_count > Dc::kInlineClip ? dc.clip_spill.data() : dc.clip_inline;
+    return dc.clip_count > Dc::kInlineClip ? dc.clip_spill : dc.clip_inline;
 }
 
 // The clip becomes one rectangle (memory DCs, undivided windows).
@@ -140,12 +142,11 @@ inline void set_single_clip(Dc& dc, const RECT& clip)
     dc.clip_count = 0;
 }
 
-// True when the surface point is inside the clip.
-inline bool clip_contains(const Dc& dc, int x, int y)
+// For a point outside dc.clip: true when a clip list holds it.
+inline bool in_clip_list(const Dc& dc, int x, int y)
 {
-    if (x < dc.clip.left || x >= dc.clip.right || y < dc.clip.top || y >= dc.clip.bottom) return false;
     if (dc.clip_count <= 1) [[likely]]
-        return true;
+        return false;
     const RECT* r = clip_rects(dc);
     for (int i = 0; i < dc.clip_count; ++i)
         if (x >= r[i].left && x < r[i].right && y >= r[i].top && y < r[i].bottom) return true;
@@ -164,13 +165,13 @@ inline void each_clip(Dc& dc, Draw&& draw)
         draw();
         return;
     }
-    const RECT bounds = dc.clip;
+    const RECT between = dc.clip;
     const RECT* r = clip_rects(dc);
     for (int i = 0; i < dc.clip_count; ++i) {
         dc.clip = r[i];
         draw();
     }
-    dc.clip = bounds;
+    dc.clip = between;
 }
 
 // Sets the clip to area minus the holes (surface coordinates), as bands.

@@ -11,7 +11,8 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour)
         return CLR_INVALID;
     x += d->origin_x;
     y += d->origin_y;
-    if (!clip_contains(*d, x, y)) return CLR_INVALID;
+    if (x < d->clip.left || x >= d->clip.right || y < d->clip.top || y >= d->clip.bottom) [[unlikely]]
+        if (!in_clip_list(*d, x, y)) return CLR_INVALID;
     const Resolved c = resolve_full(*d, colour);
     w32::Surface& s = *d->surface;
     s.ops->put(row_of(s, y), x, c.pixel);
@@ -25,7 +26,8 @@ COLORREF GetPixel(HDC dc, int x, int y)
     if (!d) return CLR_INVALID;
     x += d->origin_x;
     y += d->origin_y;
-    if (!clip_contains(*d, x, y)) return CLR_INVALID;
+    if (x < d->clip.left || x >= d->clip.right || y < d->clip.top || y >= d->clip.bottom) [[unlikely]]
+        if (!in_clip_list(*d, x, y)) return CLR_INVALID;
     const w32::Surface& s = *d->surface;
     return s.ops->decode(s.ops->get(row_of(s, y), x));
 }

@@ -27,24 +27,16 @@ struct Ran {
 // stored setting kept in folder/config, quickly clocked.
 Ran RunIn(const std::string& program, const char* tail, const std::string& folder, const Env& env)
 {
-    support::ProgramSpec spec;
-    spec.program = program;
-    if (tail)
-        spec.args.push_back(tail);
-    spec.environment = support::ChildEnvironment(
-        {
-            {"W32_PRESENTER", "headless"},
-            {"W32_CLOCK_SCALE", "100"},
-            {"W32_CONFIG_DIR", folder + "/config"},
-            {"HOME", folder},
-            {"PATH", "/usr/bin:/bin"},
-        },
-        env);
-    spec.folder = folder;
-    spec.outputPath = folder + "/kelvara_stderr.txt";
-    // A limit only a hung batch reaches, not a measure of speed.
-    spec.limitMs = 90000;
-    support::ProgramRun run = support::RunProgram(spec);
+    support::ProgramRun run = support::RunHeadless({
+        .program = program,
+        .tail = tail,
+        .folder = folder,
+        .defaults = {{"W32_CLOCK_SCALE", "100"}},
+        .env = env,
+        .outputName = "kelvara_stderr.txt",
+        // A limit only a hung batch reaches, not a measure of speed.
+        .limitMs = 90000,
+    });
     Ran ran;
     ran.exited = run.exited;
     ran.stderrText = run.output;

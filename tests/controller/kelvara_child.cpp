@@ -21,25 +21,16 @@ KelvaraRun KelvaraFolder::Run(const char* tail,
     const std::string& path = Path();
     std::string shots = path + "/shots" + std::to_string(++runs_);
     mkdir(shots.c_str(), 0700);
-    support::ProgramSpec spec;
-    spec.program = KELVARA_PATH;
-    if (tail)
-        spec.args.push_back(tail);
-    spec.environment = support::ChildEnvironment(
-        {
-            {"W32_PRESENTER", "headless"},
-            {"W32_DISPLAY", "1024x768x32@75"},
-            {"W32_CONFIG_DIR", path + "/config"},
-            {"W32_SNAPSHOT_DIR", shots},
-            {"HOME", path},
-            {"PATH", "/usr/bin:/bin"},
-        },
-        env);
-    spec.folder = path;
-    spec.outputPath = path + "/stderr" + std::to_string(runs_) + ".txt";
-    // A limit that only a hung program reaches, not a measure of speed.
-    spec.limitMs = 60000;
-    support::ProgramRun ran = support::RunProgram(spec);
+    support::ProgramRun ran = support::RunHeadless({
+        .program = KELVARA_PATH,
+        .tail = tail,
+        .folder = path,
+        .defaults = {{"W32_DISPLAY", "1024x768x32@75"}, {"W32_SNAPSHOT_DIR", shots}},
+        .env = env,
+        .outputName = "stderr" + std::to_string(runs_) + ".txt",
+        // A limit that only a hung program reaches, not a measure of speed.
+        .limitMs = 60000,
+    });
 
     KelvaraRun run;
     run.exited = ran.exited;

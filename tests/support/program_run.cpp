@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 
 namespace support {
 
@@ -149,6 +150,27 @@ ProgramRun RunProgram(const ProgramSpec& spec)
     if (errPath)
         run.errors = ReadFileBytes(spec.errorPath);
     return run;
+}
+
+ProgramRun RunHeadless(const HeadlessRun& how)
+{
+    std::map<std::string, std::string> vars = {
+        {"W32_PRESENTER", "headless"},
+        {"W32_CONFIG_DIR", how.folder + "/config"},
+        {"HOME", how.folder},
+        {"PATH", "/usr/bin:/bin"},
+    };
+    for (const auto& [name, value] : how.defaults)
+        vars[name] = value;
+    ProgramSpec spec;
+    spec.program = how.program;
+    if (how.tail)
+        spec.args.push_back(how.tail);
+    spec.environment = ChildEnvironment(std::move(vars), how.env);
+    spec.folder = how.folder;
+    spec.outputPath = how.folder + "/" + how.outputName;
+    spec.limitMs = how.limitMs;
+    return RunProgram(spec);
 }
 
 }  // namespace support

@@ -59,4 +59,19 @@ struct ProgramRun {
 // started exits 127.
 ProgramRun RunProgram(const ProgramSpec& spec);
 
+// One of the project's programs started as its tests start them: in folder,
+// headless, the stored settings in folder/config, HOME the folder, a plain
+// PATH; the program's own defaults over that and the test's additions over
+// all (ChildEnvironment). stdout and stderr both go to folder/outputName.
+struct HeadlessRun {
+    std::string program;
+    const char* tail = nullptr;  // its one argument; none when null
+    std::string folder;
+    std::map<std::string, std::string> defaults;
+    EnvList env;
+    std::string outputName;
+    int limitMs = 0;
+};
+ProgramRun RunHeadless(const HeadlessRun& how);
+
 }  // namespace support
