@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # batch_overhead.sh [--runs N] [--secs S] [--modes LIST] [--presenters "headless x11"]
-#                   [--rss SETTING] [--build DIR] [--out DIR]
+#                   [--rss SETTING] [--build DIR] [--no-build] [--out DIR]
 # What Kelvara adds to a batch: runs `Kelvara AUTO NOVESA RUNSECS S` N times
 # over the mode list (W32_MODES, all of it in the standard rows, so every
 # mode is one setting of the batch) in a temp folder with a temp config
@@ -17,12 +17,13 @@
 #   --rss         default 2048x1536x32
 #   --build       a build folder with bin/Kelvara, bin/Tarnel, bin/Marlop
 #                 (default build/linux; built first with the preset linux)
+#   --no-build    use the programs in the build folder as they are
 #   --out         keep the runs' folders there (default: a temp folder, removed)
 set -uo pipefail
 . "$(dirname "$(readlink -f "$0")")/../dev/lib/common.sh"
 here=$(dirname "$(readlink -f "$0")")
 
-runs=2 secs=1 presenters="headless x11" setting=2048x1536x32 build=$REPO/build/linux out=''
+runs=2 secs=1 presenters="headless x11" setting=2048x1536x32 build=$REPO/build/linux out='' make=1
 modes=640x480x16@60,800x600x16@60,1024x768x16@60,640x480x32@60,800x600x32@60,1024x768x32@60
 while [ $# -gt 0 ]; do
   case $1 in
@@ -33,6 +34,7 @@ while [ $# -gt 0 ]; do
     --rss) setting=$2; shift ;;
     --build) build=$(readlink -f "$2"); shift ;;
     --out) out=$2; shift ;;
+    --no-build) make=0 ;;
     *) echo "batch_overhead.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -45,9 +47,14 @@ for p in $presenters; do
   [[ $p = headless || $p = x11 ]] || { echo "batch_overhead.sh: a presenter is headless or x11" >&2; exit 2; }
 done
 
-say "build $build"
-build_preset linux "$build" Kelvara Tarnel Marlop >"${TMPDIR:-/tmp}/batch_overhead.build.log" 2>&1 ||
-  { tail -20 "${TMPDIR:-/tmp}/batch_overhead.build.log" >&2; exit 1; }
+if [ $make = 1 ]; then
+  say "build $build"
+  build_preset linux "$build" Kelvara Tarnel Marlop >"${TMPDIR:-/tmp}/batch_overhead.build.log" 2>&1 ||
+    { tail -20 "${TMPDIR:-/tmp}/batch_overhead.build.log" >&2; exit 1; }
+fi
+for p in Kelvara Tarnel Marlop; do
+  [ -x "$build/bin/$p" ] || { echo "batch_overhead.sh: no $build/bin/$p" >&2; exit 1; }
+done
 
 if [ -z "$out" ]; then
   out=$(mktemp -d "${TMPDIR:-/tmp}/batch-overhead.XXXXXX")

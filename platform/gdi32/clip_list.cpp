@@ -3,6 +3,7 @@
 // band's rectangles from the left, with equal neighbouring bands merged.
 #include "gdi32/dc.h"
 #include <algorithm>
+#include <vector>
 
 namespace w32::gdi {
 namespace {

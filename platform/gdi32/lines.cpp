@@ -224,10 +224,14 @@ BOOL LineTo(HDC dc, int x, int y)
     const uint32_t pixel = resolve(*d, pen.colour);
     const int x0 = from.x + d->origin_x, y0 = from.y + d->origin_y;
     const int x1 = x + d->origin_x, y1 = y + d->origin_y;
-    each_clip(*d, [&]() W32_INLINE {
+    auto draw = [&]() W32_INLINE {
         const Box box = pen.width <= 1 ? cosmetic_line(*d, x0, y0, x1, y1, pixel)
                                        : wide_line(*d, x0, y0, x1, y1, pen.width, pixel);
         damage(*d, box.l, box.t, box.r, box.b);
-    });
+    };
+    if (d->clip_count <= 1) [[likely]]
+        draw();
+    else
+        each_clip(*d, draw);
     return TRUE;
 }

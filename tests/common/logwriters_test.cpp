@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include "resultlog.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -18,23 +19,8 @@ struct TempLog {
         path = name;
     }
     ~TempLog() { unlink(path.c_str()); }
-    std::string Bytes() const
-    {
-        std::string bytes;
-        FILE* file = fopen(path.c_str(), "rb");
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.append(buffer, n);
-        fclose(file);
-        return bytes;
-    }
-    void Put(const std::string& bytes) const
-    {
-        FILE* file = fopen(path.c_str(), "wb");
-        fwrite(bytes.data(), 1, bytes.size(), file);
-        fclose(file);
-    }
+    std::string Bytes() const { return support::ReadFileBytes(path); }
+    void Put(const std::string& bytes) const { support::WriteFileBytes(path, bytes); }
 };
 
 // What the programs do: open "a+", write, close.
