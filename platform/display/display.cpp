@@ -13,6 +13,7 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,13 @@ StartupScript startup_script = read_startup_script();
 
 WindowTree* window_tree = nullptr;
 std::atomic<uint32_t> generation_of_screen{0};
+
+// What follow_screen_changes registered, in order.
+std::vector<void (*)()>& followers()
+{
+    static std::vector<void (*)()> list;
+    return list;
+}
 
 // What queue_looked_at() needs to write DIR/0001.png and 0001.json, ...
 struct Snapshots {
@@ -279,7 +287,14 @@ bool set_mode(const Mode& wanted)
     mode_in_force() = wanted;
     generation_of_screen.fetch_add(1, std::memory_order_relaxed);
     damage_inside(0, 0, wanted.width, wanted.height);
+    for (void (*follow)() : followers()) follow();
     return true;
+}
+
+void follow_screen_changes(void (*follow)())
+{
+    auto& list = followers();
+    if (follow && std::find(list.begin(), list.end(), follow) == list.end()) list.push_back(follow);
 }
 
 void damage(int left, int top, int right, int bottom)

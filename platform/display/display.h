@@ -48,13 +48,19 @@ Surface& screen();
 // window takes the new size, scaled down when larger than the X screen),
 // mode() returns it, the whole screen counts as changed, and the system
 // palette stays. The screen() object stays the same, so DCs keep pointing at
-// it; DCs made before the change still hold the old format and clip: make
-// new ones. False when no framebuffer of that size can be made (the old
-// setting then stays).
+// it, and the functions given to follow_screen_changes run before set_mode
+// returns (GDI cuts every screen DC's clip to the new screen and takes its
+// format there). False when no framebuffer of that size can be made (the
+// old setting then stays, and nothing is called).
 bool set_mode(const Mode& mode);
 
-// Grows by one with each change of setting: a DC made on the screen before
-// a change can tell that its format and clip no longer hold.
+// Registers a function for set_mode to call after each change of setting,
+// on the thread that changed it; registering one again adds nothing. The
+// modules above the display (GDI's screen DCs) keep what they derive from
+// the screen current this way, at no cost to their drawing calls.
+void follow_screen_changes(void (*follow)());
+
+// Grows by one with each change of setting.
 uint32_t screen_generation();
 
 // Marks an area of the screen as changed (screen coordinates, right and

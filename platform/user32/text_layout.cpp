@@ -27,6 +27,27 @@ std::string strip_prefix(const std::string& text, int* underline)
     return out;
 }
 
+namespace {
+
+// The length of the longest start of line that fits in max_width, at least
+// one character, for a line that does not fit whole. Searched by halves, as
+// widths grow with length: trying each length in turn made a long word (a
+// path, a command tail) take seconds to wrap.
+size_t fitting_prefix(HDC dc, const std::string& line, int max_width)
+{
+    size_t low = 1, high = line.size() - 1;
+    while (low < high) {
+        size_t middle = low + (high - low + 1) / 2;
+        if (text_width(dc, line.substr(0, middle)) <= max_width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+}  // namespace
+
 std::vector<std::string> wrap_text(HDC dc, const char* text, int max_width)
 {
     std::vector<std::string> lines;
@@ -46,10 +67,8 @@ std::vector<std::string> wrap_text(HDC dc, const char* text, int max_width)
                 lines.push_back(line);
                 line = word;
             }
-            while (text_width(dc, line) > max_width && line.size() > 1) {
-                size_t keep = line.size() - 1;
-                while (keep > 1 && text_width(dc, line.substr(0, keep)) > max_width)
-                    --keep;
+            while (line.size() > 1 && text_width(dc, line) > max_width) {
+                size_t keep = fitting_prefix(dc, line, max_width);
                 lines.push_back(line.substr(0, keep));
                 line = line.substr(keep);
             }
