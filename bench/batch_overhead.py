@@ -144,13 +144,16 @@ def gaps(bin_dir, work, presenter, modes, runs, secs):
     for _ in range(runs):
         r, first, last, n = one_batch(bin_dir, work, presenter, modes, secs)
         rows += r
+        with open(os.path.join(work, "gaps.txt"), "a") as raw:
+            for row in r:
+                raw.write(" ".join("%.2f" % (1000 * x) for x in row) + "\n")
         firsts.append(first)
         lasts.append(last)
         settings = n
         print(".", end="", file=sys.stderr, flush=True)
     print(file=sys.stderr)
-    print("%s: %d batches of %d settings (W32_MODES=%s), %d setting changes" %
-          (presenter, runs, settings, modes, len(rows)))
+    print("%s: %d batches of %d settings (W32_MODES=%s), %d setting changes, load average %.1f" %
+          (presenter, runs, settings, modes, len(rows), os.getloadavg()[0]))
     print("  %-52s %7s %7s %7s" % ("ms", "median", "min", "max"))
     print("  %-52s %s" % ("one Tarnel's end -> the next one's first test", ms([r[0] for r in rows])))
     print("  %-52s %s" % ("   end -> new setting made and stored (Kelvara)", ms([r[1] for r in rows])))

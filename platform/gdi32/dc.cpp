@@ -3,6 +3,8 @@
 #include "gdi32/dc.h"
 #include "gdi32/dc_access.h"
 #include "display/display.h"
+#include <algorithm>
+#include <vector>
 
 namespace w32::gdi {
 
@@ -50,9 +52,66 @@ HDC new_dc(Dc*& out)
     return handle;
 }
 
+// The DCs on the screen, which a change of setting brings along.
+std::vector<Dc*>& screen_dcs()
+{
+    static std::vector<Dc*> list;
+    return list;
+}
+
+// Cuts a DC's clip to bounds. A clip list stays banded: cutting each
+// rectangle keeps them disjoint and in order.
+void cut_clip(Dc& d, const RECT& bounds)
+{
+    auto cut = [&](const RECT& r) {
+        RECT c{std::max(r.left, bounds.left), std::max(r.top, bounds.top), std::min(r.right, bounds.right),
+               std::min(r.bottom, bounds.bottom)};
+        if (c.right < c.left) c.right = c.left;
+        if (c.bottom < c.top) c.bottom = c.top;
+        return c;
+    };
+    if (d.clip_count <= 1) {
+        d.clip = cut(d.clip);
+        return;
+    }
+    static std::vector<RECT> kept;
+    kept.clear();
+    const RECT* from = clip_rects(d);
+    for (int i = 0; i < d.clip_count; ++i)
+        if (RECT c = cut(from[i]); c.left < c.right && c.top < c.bottom) kept.push_back(c);
+    if (kept.size() <= 1) {
+        set_single_clip(d, kept.empty() ? RECT{0, 0, 0, 0} : kept[0]);
+        return;
+    }
+    // Never more than before, so a spilled list fits where it was.
+    const int count = int(kept.size());
+    std::copy(kept.begin(), kept.end(), count > Dc::kInlineClip ? d.clip_spill : d.clip_inline);
+    d.clip_count = count;
+}
+
+// After a change of setting, every screen DC draws in the new format and
+// only inside the new screen, held ones (GetDC(NULL) kept, a class DC, a DC
+// whose window is not placed again) as much as those placed afresh. Done
+// here once per change, so drawing calls never check.
+void follow_screen()
+{
+    const Surface& screen = display::screen();
+    const RECT bounds{0, 0, screen.width, screen.height};
+    for (Dc* d : screen_dcs()) {
+        d->format = screen.format;
+        d->bits = screen.bits;
+        cut_clip(*d, bounds);
+    }
+    ++colour_epoch;  // cached pixels are of the old format
+}
+
 void place_on_screen(Dc& d, int origin_x, int origin_y, const RECT& clip, const RECT* holes, int hole_count)
 {
     Surface& screen = display::screen();
+    if (!d.screen) {
+        display::follow_screen_changes(follow_screen);
+        screen_dcs().push_back(&d);
+    }
     d.surface = &screen;
     d.format = screen.format;
     d.bits = screen.bits;
@@ -191,6 +250,10 @@ BOOL DeleteDC(HDC dc)
     auto* slot = dcs().find(dc);
     if (!slot) return FALSE;
     Dc& d = slot->object;
+    if (d.screen) {
+        auto& list = screen_dcs();
+        list.erase(std::remove(list.begin(), list.end(), &d), list.end());
+    }
     count_selection(d.pen, -1);
     count_selection(d.brush, -1);
     count_selection(d.palette, -1);

@@ -10,7 +10,9 @@ struct Surface;
 namespace w32::gdi {
 
 // A DC on the screen with its origin at (origin_x, origin_y) in screen
-// coordinates and drawing clipped to clip (screen coordinates).
+// coordinates and drawing clipped to clip (screen coordinates). Through a
+// change of setting it takes the new format and its clip is cut to the new
+// screen, until it is placed again.
 HDC create_screen_dc(int origin_x, int origin_y, const RECT& clip);
 
 // Moves an existing screen DC (a window moved or was resized).

@@ -19,12 +19,12 @@ struct ToolRun {
 
 ToolRun RunLogtool(std::vector<std::string> args)
 {
-    support::ProgramSpec spec;
-    spec.program = LOGTOOL_PATH;
-    spec.args = std::move(args);
-    spec.outputPath = "/tmp/logtool_out_" + std::to_string(getpid());
-    support::ProgramRun ran = support::RunProgram(spec);
-    unlink(spec.outputPath.c_str());
+    support::ProgramStart start;
+    start.program = LOGTOOL_PATH;
+    start.args = std::move(args);
+    start.outputPath = "/tmp/logtool_out_" + std::to_string(getpid());
+    support::ProgramRun ran = support::RunProgram(start);
+    unlink(start.outputPath.c_str());
     ToolRun run;
     run.exitCode = ran.exitCode;
     run.output = ran.output;

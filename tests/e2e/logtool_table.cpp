@@ -22,13 +22,13 @@ struct TableRun {
 
 TableRun RunTable(std::vector<std::string> args, const std::string& folder)
 {
-    support::ProgramSpec spec;
-    spec.program = LOGTOOL_PATH;
-    spec.args = std::move(args);
-    spec.args.insert(spec.args.begin(), "table");
-    spec.outputPath = folder + "/out.txt";
-    spec.errorPath = folder + "/err.txt";
-    support::ProgramRun ran = support::RunProgram(spec);
+    support::ProgramStart start;
+    start.program = LOGTOOL_PATH;
+    start.args = std::move(args);
+    start.args.insert(start.args.begin(), "table");
+    start.outputPath = folder + "/out.txt";
+    start.errorPath = folder + "/err.txt";
+    support::ProgramRun ran = support::RunProgram(start);
     TableRun run;
     run.exitCode = ran.exitCode;
     run.out = ran.output;

@@ -28,11 +28,11 @@ TEST(ProgramRun, EachWayAChildEnds)
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        support::ProgramSpec spec;
-        spec.program = "/bin/sh";
-        spec.args = {"-c", test.script};
-        spec.limitMs = test.limitMs;
-        support::ProgramRun run = support::RunProgram(spec);
+        support::ProgramStart start;
+        start.program = "/bin/sh";
+        start.args = {"-c", test.script};
+        start.limitMs = test.limitMs;
+        support::ProgramRun run = support::RunProgram(start);
         EXPECT_EQ(run.ended, test.ended);
         EXPECT_EQ(run.exited, test.exited);
         EXPECT_EQ(run.exitCode, test.exitCode);
@@ -47,17 +47,17 @@ TEST(ProgramRun, GetsItsFolderArgumentsEnvironmentAndOutputs)
     const char* saved = getenv("LSAN_OPTIONS");
     std::string kept = saved ? saved : "";
     setenv("LSAN_OPTIONS", "from_parent=1", 1);
-    support::ProgramSpec spec;
-    spec.program = "/bin/sh";
-    spec.args = {"-c", "printf '%s|%s|%s|%s|' \"$1\" \"$ONE\" \"${EMPTY-unset}\" \"$LSAN_OPTIONS\"; "
+    support::ProgramStart start;
+    start.program = "/bin/sh";
+    start.args = {"-c", "printf '%s|%s|%s|%s|' \"$1\" \"$ONE\" \"${EMPTY-unset}\" \"$LSAN_OPTIONS\"; "
                        "read line && echo read; pwd >&2",
                  "sh", "two words"};
-    spec.environment = support::ChildEnvironment({{"ONE", "base"}, {"EMPTY", "x"}, {"PATH", "/usr/bin:/bin"}},
+    start.environment = support::ChildEnvironment({{"ONE", "base"}, {"EMPTY", "x"}, {"PATH", "/usr/bin:/bin"}},
                                                  {{"ONE", "added"}, {"EMPTY", ""}});
-    spec.folder = folder.Path();
-    spec.outputPath = folder.File("out.txt");
-    spec.errorPath = folder.File("err.txt");
-    support::ProgramRun run = support::RunProgram(spec);
+    start.folder = folder.Path();
+    start.outputPath = folder.File("out.txt");
+    start.errorPath = folder.File("err.txt");
+    support::ProgramRun run = support::RunProgram(start);
     if (saved)
         setenv("LSAN_OPTIONS", kept.c_str(), 1);
     else
@@ -69,11 +69,11 @@ TEST(ProgramRun, GetsItsFolderArgumentsEnvironmentAndOutputs)
     EXPECT_EQ(run.errors, folder.Path() + "\n");
 
     // Output and errors to one file, and a program that cannot start.
-    spec.args = {"-c", "echo out; echo err >&2"};
-    spec.errorPath.clear();
-    EXPECT_EQ(support::RunProgram(spec).output, "out\nerr\n");
-    spec.program = folder.File("missing");
-    EXPECT_EQ(support::RunProgram(spec).exitCode, 127);
+    start.args = {"-c", "echo out; echo err >&2"};
+    start.errorPath.clear();
+    EXPECT_EQ(support::RunProgram(start).output, "out\nerr\n");
+    start.program = folder.File("missing");
+    EXPECT_EQ(support::RunProgram(start).exitCode, 127);
 }
 
 TEST(ProgramRun, FilesReadWhole)

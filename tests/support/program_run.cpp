@@ -85,24 +85,24 @@ std::vector<std::string> ChildEnvironment(std::map<std::string, std::string> var
     return envText;
 }
 
-ProgramRun RunProgram(const ProgramSpec& spec)
+ProgramRun RunProgram(const ProgramStart& start)
 {
     // Everything the child needs is built before the fork: after it, only
     // calls that are safe in a forked child.
-    std::vector<std::string> envText = spec.environment;
+    std::vector<std::string> envText = start.environment;
     std::vector<char*> envp;
     for (std::string& text : envText)
         envp.push_back(text.data());
     envp.push_back(nullptr);
-    std::string program = spec.program;
-    std::vector<std::string> args = spec.args;
+    std::string program = start.program;
+    std::vector<std::string> args = start.args;
     std::vector<char*> argv = {program.data()};
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    const char* outPath = spec.outputPath.empty() ? "/dev/null" : spec.outputPath.c_str();
-    const char* errPath = spec.errorPath.empty() ? nullptr : spec.errorPath.c_str();
-    const char* folder = spec.folder.empty() ? nullptr : spec.folder.c_str();
+    const char* outPath = start.outputPath.empty() ? "/dev/null" : start.outputPath.c_str();
+    const char* errPath = start.errorPath.empty() ? nullptr : start.errorPath.c_str();
+    const char* folder = start.folder.empty() ? nullptr : start.folder.c_str();
 
     ProgramRun run;
     pid_t child = fork();
@@ -122,13 +122,13 @@ ProgramRun RunProgram(const ProgramSpec& spec)
         return run;
     int status = 0;
     bool ended = false;
-    if (spec.limitMs <= 0) {
+    if (start.limitMs <= 0) {
         pid_t waited;
         while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }
         ended = waited == child;
     } else {
-        for (int waited = 0; waited < spec.limitMs; waited += 5) {
+        for (int waited = 0; waited < start.limitMs; waited += 5) {
             if (waitpid(child, &status, WNOHANG) == child) {
                 ended = true;
                 break;
@@ -145,10 +145,10 @@ ProgramRun RunProgram(const ProgramSpec& spec)
     run.exited = ended && WIFEXITED(status);
     run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
     run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    if (!spec.outputPath.empty())
-        run.output = ReadFileBytes(spec.outputPath);
+    if (!start.outputPath.empty())
+        run.output = ReadFileBytes(start.outputPath);
     if (errPath)
-        run.errors = ReadFileBytes(spec.errorPath);
+        run.errors = ReadFileBytes(start.errorPath);
     return run;
 }
 
@@ -162,15 +162,15 @@ ProgramRun RunHeadless(const HeadlessRun& how)
     };
     for (const auto& [name, value] : how.defaults)
         vars[name] = value;
-    ProgramSpec spec;
-    spec.program = how.program;
+    ProgramStart start;
+    start.program = how.program;
     if (how.tail)
-        spec.args.push_back(how.tail);
-    spec.environment = ChildEnvironment(std::move(vars), how.env);
-    spec.folder = how.folder;
-    spec.outputPath = how.folder + "/" + how.outputName;
-    spec.limitMs = how.limitMs;
-    return RunProgram(spec);
+        start.args.push_back(how.tail);
+    start.environment = ChildEnvironment(std::move(vars), how.env);
+    start.folder = how.folder;
+    start.outputPath = how.folder + "/" + how.outputName;
+    start.limitMs = how.limitMs;
+    return RunProgram(start);
 }
 
 }  // namespace support

@@ -36,7 +36,7 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // then the additions. A variable whose value ends up empty is left out.
 std::vector<std::string> ChildEnvironment(std::map<std::string, std::string> base, const EnvList& additions);
 
-struct ProgramSpec {
+struct ProgramStart {
     std::string program;
     std::vector<std::string> args;         // after the program's own name
     std::vector<std::string> environment;  // NAME=value: all the child gets
@@ -57,7 +57,7 @@ struct ProgramRun {
 
 // Runs the program with stdin from /dev/null; a program that cannot be
 // started exits 127.
-ProgramRun RunProgram(const ProgramSpec& spec);
+ProgramRun RunProgram(const ProgramStart& start);
 
 // One of the project's programs started as its tests start them: in folder,
 // headless, the stored settings in folder/config, HOME the folder, a plain

@@ -40,13 +40,15 @@ TEST(WrapText, LinesFitAndLongWordsBreakAtTheLastCharacterThatFits)
             // A line broken inside a word would have taken no more of it.
             if (i + 1 < lines.size() && c.text.find(line + lines[i + 1].substr(0, 1)) != std::string::npos)
                 EXPECT_GT(w32::user::text_width(dc, line + lines[i + 1].substr(0, 1)), c.width) << line;
-            joined += line;
+            for (char ch : line)
+                if (ch != ' ')
+                    joined += ch;
         }
         std::string unspaced;
         for (char ch : c.text)
             if (ch != ' ')
                 unspaced += ch;
-        EXPECT_EQ(joined, unspaced) << "every character is on some line, in order";
+        EXPECT_EQ(joined, unspaced) << "every character but the blanks at breaks is on some line, in order";
     }
     ReleaseDC(nullptr, dc);
 }
