@@ -13,8 +13,9 @@ before), the open of the Tarnel binary by exec, and the next Tarnel's open
 of VideoLog.txt (which comes right before its first test).
 
 rss: the peak resident memory of Kelvara, Tarnel and Marlop started at
-SETTING, from wait4's rusage (each measured alone: Kelvara is given a mode
-list in which no cell of its batch is offered, so it starts no child).
+SETTING, from GNU time (wait4's rusage), each measured alone: Kelvara is
+given a mode list in which no cell of its batch is offered, so it starts no
+child.
 """
 import ctypes
 import os
@@ -92,7 +93,7 @@ def base_env(work, presenter):
 
 
 def run(argv, cwd, env, out):
-    """Runs a program to its end; returns (status, peak RSS in KiB)."""
+    """Runs a program to its end; returns (status, rusage's peak in KiB)."""
     with open(out, "wb") as log:
         child = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         _, status, usage = os.wait4(child.pid, 0)
@@ -182,7 +183,13 @@ def rss(bin_dir, work, presenter, setting):
         env = base_env(work, presenter)
         env["W32_DISPLAY"] = "%s@60" % setting
         env.update(extra)
-        status, peak = run([os.path.join(bin_dir, name)] + words, folder, env, os.path.join(folder, "out.txt"))
+        # Through GNU time: a child forked from this interpreter would count
+        # the interpreter's own pages in its peak until its exec.
+        peak_file = os.path.join(folder, "peak.txt")
+        status, _ = run(["/usr/bin/time", "-f", "%M", "-o", peak_file, os.path.join(bin_dir, name)] + words,
+                        folder, env, os.path.join(folder, "out.txt"))
+        with open(peak_file) as f:
+            peak = int(f.read().split()[-1])
         note = "" if status in (0, 3) else "  (exit status %d, see %s)" % (status, folder)
         print("  %-8s %7.1f MiB  (%.1f x the framebuffer)%s" % (name, peak / 1024, peak * 1024 / frame, note))
 

@@ -19,6 +19,7 @@
 #                 (default build/linux; built first with the preset linux)
 #   --no-build    use the programs in the build folder as they are
 #   --out         keep the runs' folders there (default: a temp folder, removed)
+# Needs python3 (the measuring half, batch_overhead.py) and GNU time.
 set -uo pipefail
 . "$(dirname "$(readlink -f "$0")")/../dev/lib/common.sh"
 here=$(dirname "$(readlink -f "$0")")

@@ -145,14 +145,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (item.window_class.is_ordinal)
             w32::user::predefined_class_name(item.window_class.ordinal);
 
-    // Written again in the plain form, it reads back the same.
-    std::vector<uint8_t> written = w32::user::build_dialog_template(dialog);
-    std::unique_ptr<unsigned char[]> again(new unsigned char[written.size()]);
-    memcpy(again.get(), written.data(), written.size());
-    DialogTemplate reread;
-    if (!w32::user::parse_dialog_template(again.get(), written.size(), reread))
-        __builtin_trap();
-    same_in_plain_form(dialog, reread);
+    // Written again in the plain form, it reads back the same; but a plain
+    // template whose style starts with the words 1 and 0xFFFF reads as the
+    // extended form's head (as on Windows), so that style has no plain form.
+    if (dialog.style != 0xFFFF0001u) {
+        std::vector<uint8_t> written = w32::user::build_dialog_template(dialog);
+        std::unique_ptr<unsigned char[]> again(new unsigned char[written.size()]);
+        memcpy(again.get(), written.data(), written.size());
+        DialogTemplate reread;
+        if (!w32::user::parse_dialog_template(again.get(), written.size(), reread))
+            __builtin_trap();
+        same_in_plain_form(dialog, reread);
+    }
 
     make_dialog(copy.get(), size, dialog);
     return 0;

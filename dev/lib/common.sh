@@ -12,7 +12,7 @@ W32_RUN_PACKAGES=(cmake g++ make pkg-config binutils-mingw-w64-x86-64
 # ...and what the tests, the Windows builds and the Wine run add (dev/test).
 W32_PACKAGES=("${W32_RUN_PACKAGES[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
-  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 procps clang libclang-rt-14-dev)
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 procps clang libclang-rt-14-dev python3 time)
 
 say() { printf '== %s\n' "$*" >&2; }
 
