@@ -93,6 +93,7 @@ struct Kernels {
 Kernels choose()
 {
 #ifdef W32_ROW_COPY_X86
+    __builtin_cpu_init();  // this runs as a static initializer, maybe before libgcc's
     if (__builtin_cpu_supports("avx2")) return Kernels{rows_avx2, true};
 #endif
     return Kernels{rows_with<row_loop16>, false};

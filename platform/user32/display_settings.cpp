@@ -117,7 +117,8 @@ LONG ChangeDisplaySettingsA(DEVMODEA* record, DWORD flags)
     if ((flags & CDS_NORESET) && !(flags & CDS_UPDATEREGISTRY)) return DISP_CHANGE_BADFLAGS;
     // Read before anything is handed on, so this process keeps what it was
     // started with.
-    (void)w32::display::mode();
+    // Read before anything is handed on: the setting this process started in.
+    static const Mode started_in = w32::display::mode();
     const Mode back = w32::display::return_mode();
 
     if (!record) {
@@ -132,6 +133,20 @@ LONG ChangeDisplaySettingsA(DEVMODEA* record, DWORD flags)
 
     Mode wanted = requested(*record);
     const w32::display::OfferedMode* offered = w32::display::find_offered(w32::display::offered_modes(), wanted);
+    // The setting the process started in, and the stored one, can always be
+    // made again, as a real display always offers the mode it is in: a
+    // program restoring its start-up setting must not fail because a
+    // shorter list left it out.
+    w32::display::OfferedMode again;
+    if (!offered) {
+        for (const Mode& known : {started_in, back})
+            if (known.width == wanted.width && known.height == wanted.height && known.bits == wanted.bits &&
+                (wanted.hz <= 1 || known.hz == wanted.hz)) {
+                again.mode = known;
+                offered = &again;
+                break;
+            }
+    }
     if (!offered) return DISP_CHANGE_BADMODE;
     wanted = offered->mode;
     if (offered->mark == w32::display::ModeMark::fail) return DISP_CHANGE_FAILED;

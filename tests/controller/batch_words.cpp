@@ -2,6 +2,7 @@
 // which order with which word, what each failure shows, Escape, try mode and
 // the return to the start-up setting.
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <map>
@@ -96,6 +97,8 @@ protected:
         Records.clear();
         Starts = 0;
         KelvaraSystem = {FakeChange, FakeStart, FakeEscape, FakeBox, FakePause};
+        // A main window handle, so that a box given it shows as owned.
+        MainWindow = (HWND)(uintptr_t)0x7FFF0000;
         // One record per cell, in the order a display might list them.
         modes.clear();
         for (int c = 0; c < GridColumns; ++c)
@@ -128,6 +131,7 @@ protected:
     void TearDown() override
     {
         UseRealSystemCalls();
+        MainWindow = NULL;
         ModeTable = NULL;
         ModeCount = 0;
     }

@@ -1,6 +1,7 @@
 // The display-adapter report: the interpreter's command, the commands line,
 // whatvesa.txt copied in pieces of 79 characters, and every failure box.
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -15,10 +16,14 @@ namespace {
 using fixtures::TempFolder;
 
 std::vector<std::string> Boxes;
+std::vector<HWND> Owners;
 std::vector<std::string> Started;
+// Stands for the main window, which owns every box of the report.
+const HWND Main = (HWND)(uintptr_t)0x7FFF0000;
 
-int RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT type)
+int RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
+    Owners.push_back(owner);
     Boxes.push_back(std::string(text) + "|" + caption + "|" + std::to_string(type));
     return IDOK;
 }
@@ -34,7 +39,9 @@ protected:
     void SetUp() override
     {
         Boxes.clear();
+        Owners.clear();
         Started.clear();
+        MainWindow = Main;
         KelvaraSystem.Box = RecordBox;
         KelvaraSystem.StartAndWait = RecordStart;
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
@@ -44,6 +51,7 @@ protected:
     void TearDown() override
     {
         UseRealSystemCalls();
+        MainWindow = NULL;
         EXPECT_EQ(chdir(previous), 0);
     }
     std::string Log() { return fixtures::ReadBytes(folder.File("VideoLog.txt")); }
@@ -141,6 +149,7 @@ TEST_F(Report, MissingReportFileKeepsTheCommandsLine)
     EXPECT_EQ(Log(), "  Commands AUTO\r\n\r\n");
     EXPECT_EQ(Boxes, std::vector<std::string>{"Cannot open file whatvesa.txt|Error|" +
                                               std::to_string(MB_ICONINFORMATION)});
+    EXPECT_EQ(Owners, std::vector<HWND>{Main});
 }
 
 TEST_F(Report, LogThatCannotBeOpenedGetsNothing)
@@ -152,6 +161,7 @@ TEST_F(Report, LogThatCannotBeOpenedGetsNothing)
     EXPECT_EQ(AppendAdapterReport(), 0);
     EXPECT_EQ(Boxes, std::vector<std::string>{"Cannot open log file|VideoLog.txt|" +
                                               std::to_string(MB_ICONINFORMATION)});
+    EXPECT_EQ(Owners, std::vector<HWND>{Main});
     // The interpreter ran first all the same.
     EXPECT_EQ(Started.size(), 1u);
 }

@@ -1,6 +1,7 @@
 // The results viewer's reading of small logs: the results table's lines and
 // the chooser's lines, as the two list boxes get them.
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <functional>
@@ -17,9 +18,11 @@ using fixtures::TempFolder;
 using Lines = std::vector<std::string>;
 
 std::vector<std::string> Boxes;
+std::vector<HWND> Owners;
 
-int RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT type)
+int RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
+    Owners.push_back(owner);
     Boxes.push_back(std::string(text) + "|" + caption + "|" + std::to_string(type));
     return IDOK;
 }
@@ -30,6 +33,7 @@ protected:
     {
         FillColumnTexts();
         Boxes.clear();
+        Owners.clear();
         KelvaraSystem.Box = RecordBox;
         snprintf(LogPath, sizeof LogPath, "%s", folder.File("VideoLog.txt").c_str());
     }
@@ -291,10 +295,14 @@ TEST_F(Viewer, AMissingLogIsReportedWithItsPathAsCaption)
 {
     std::string expected = std::string("Cannot open log file|") + LogPath + "|" + std::to_string(MB_ICONWARNING);
     LastEntry = 1;
+    // Owned by no window, although there is a main window.
+    MainWindow = (HWND)(uintptr_t)0x7FFF0000;
     EXPECT_EQ(OpenLog(), 0);
     EXPECT_EQ(EntryCount, 0);
     EXPECT_EQ(ReadEntry(1), 0);
+    MainWindow = NULL;
     EXPECT_EQ(Boxes, (Lines{expected, expected}));
+    EXPECT_EQ(Owners, (std::vector<HWND>{nullptr, nullptr}));
     // The tables are reset all the same.
     EXPECT_EQ(Table(), Join({Heading, Units}, Defaults));
 }

@@ -191,6 +191,19 @@ TEST(ModesChild, BackToStart)
     say("back " + current() + " file " + stored_file() + " env " + env_display());
 }
 
+// A list that leaves out the setting the process started in: that setting
+// can still be made again, as a program restoring it needs.
+TEST(ModesChild, StartUpOutsideTheList)
+{
+    if (!testchild::in_child())
+        GTEST_SKIP();
+    say("to 640 " + std::to_string(change(640, 480, 16, 60, CDS_UPDATEREGISTRY)));
+    say("test start " + std::to_string(change(1024, 768, 32, 60, CDS_TEST)));
+    const LONG back = change(1024, 768, 32, 60, CDS_UPDATEREGISTRY);
+    say("back to start " + std::to_string(back) + " now " + current() + " file " + stored_file());
+    say("other " + std::to_string(change(1280, 1024, 32, 60, CDS_TEST)));
+}
+
 LRESULT CALLBACK record_proc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DISPLAYCHANGE)
@@ -339,6 +352,15 @@ TEST(Modes, ReturnGoesToTheStartUpSettingUntilOneIsStored)
     expect_lines(child, {"start 800x600x16@75 file 1024x768x32@60",
                          "back 800x600x16@75 file 1024x768x32@60 env 800x600x16@75",
                          "back 800x600x16@60 file 800x600x16@60 env 800x600x16@60"});
+}
+
+TEST(Modes, TheStartUpSettingCanBeMadeAgainWhenTheListLeavesItOut)
+{
+    Folder folder;
+    auto child = testchild::run("ModesChild.StartUpOutsideTheList",
+                                base(folder, "1024x768x32@60", "640x480x16@60,800x600x16@60"));
+    expect_lines(child, {"to 640 0", "test start 0", "back to start 0 now 1024x768x32@60 file 1024x768x32@60",
+                         "other " + std::to_string(DISP_CHANGE_BADMODE)});
 }
 
 TEST(Modes, WindowsKeepTheirPlacesAndAreToldAndRepainted)
