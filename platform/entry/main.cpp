@@ -9,6 +9,9 @@
 namespace w32::display {
 void refuse_unusable_settings(bool any_size);
 }
+namespace w32::user {
+void refuse_bad_input_seams();
+}
 
 // The layer's own probes run on tiny screens; programs need 640 x 480.
 #ifdef W32_ENTRY_ANY_SETTING
@@ -24,6 +27,7 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     // A setting the display cannot offer ends the program before it starts.
     w32::display::refuse_unusable_settings(any_size);
+    w32::user::refuse_bad_input_seams();
     std::string tail;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
