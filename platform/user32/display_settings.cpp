@@ -115,15 +115,18 @@ LONG ChangeDisplaySettingsA(DEVMODEA* record, DWORD flags)
                             CDS_NORESET | CDS_RESET;
     if (flags & ~known) return DISP_CHANGE_BADFLAGS;
     if ((flags & CDS_NORESET) && !(flags & CDS_UPDATEREGISTRY)) return DISP_CHANGE_BADFLAGS;
-    // Read before anything is handed on, so this process keeps what it was
-    // started with.
     // Read before anything is handed on: the setting this process started in.
     static const Mode started_in = w32::display::mode();
     const Mode back = w32::display::return_mode();
 
     if (!record) {
         // Back to the stored setting, which is offered whether or not the
-        // list names it.
+        // list names it; a mark the list gives it holds here as for a record.
+        using w32::display::ModeMark;
+        if (const auto* named = w32::display::find_offered(w32::display::offered_modes(), back)) {
+            if (named->mark == ModeMark::fail) return DISP_CHANGE_FAILED;
+            if (named->mark == ModeMark::restart) return DISP_CHANGE_RESTART;
+        }
         if (flags & CDS_TEST) return DISP_CHANGE_SUCCESSFUL;
         LONG result = make(back);
         if (result == DISP_CHANGE_SUCCESSFUL && (flags & CDS_UPDATEREGISTRY) && !w32::display::store_mode(back))

@@ -269,6 +269,51 @@ TEST(KelvaraAuto, AMissingRunnerOrReportProgramLetsTheBatchGoOn)
     EXPECT_NE(ran.stderrText.find("Cannot open file whatvesa.txt"), std::string::npos) << ran.stderrText;
 }
 
+// The batch's boxes as the display's answers bring them about, each with its
+// message and title, in order. No runner or Marlop beside Kelvara: the batch
+// goes on as if they had run.
+TEST(KelvaraBatch, BoxesFromTheDisplaysAnswers)
+{
+    struct {
+        const char* name;
+        const char* tail;
+        const char* modes;
+        const char* input;  // "" for none
+        std::vector<std::string> boxes;  // "title|message"
+    } cases[] = {
+        {"try: the return to a setting that fails", "B8", "640x480x8@60,1024x768x32@60!fail", "menu 14; menu 9",
+         {"Cannot Set Choice To Original (warning)| Back to normal"}},
+        {"try: the return to a setting that needs a restart", "B8", "640x480x8@60,1024x768x32@60!restart",
+         "menu 14; menu 9", {"Cannot Set Choice To Original (warning)| Back to normal"}},
+        {"try: tests that fail", "", "640x480x8@60!restart,800x600x8@60!fail,1024x768x32@60", "menu 14; menu 9",
+         {"Cannot Set Needs Re-Boot (warning)|  640 x  480 x  8, frequency 60 Hz",
+          "Cannot Set Choice (warning)|  800 x  600 x  8, frequency 60 Hz"}},
+        {"run by hand: tests that fail", "NOVESA", "640x480x8@60!restart,800x600x8@60!fail,1024x768x32@60",
+         "menu 12; menu 9",
+         {"Cannot Set Needs Re-Boot (warning)|  640 x  480 x  8, frequency 60 Hz",
+          "Cannot Set Choice (warning)|  800 x  600 x  8, frequency 60 Hz"}},
+        {"unattended: the start-up setting cannot be made again", "AUTO NOVESA", "640x480x8@60,1024x768x32@60!fail",
+         "", {"Error|Cannot Restore Screen Resolution"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        TempFolder folder;
+        std::string kelvara = CopyKelvara(folder);
+        Env env = {{"W32_MODES", test.modes}, {"W32_DISPLAY", "1024x768x32@60"}, {"W32_MSGBOX_ANSWER", "OK,OK,OK"}};
+        if (*test.input)
+            env.push_back({"W32_INPUT", test.input});
+        Ran ran = RunIn(kelvara, test.tail, folder.Path(), env);
+        ASSERT_TRUE(ran.exited) << ran.stderrText;
+        std::vector<std::string> boxes;
+        std::vector<std::string> lines = Lines(ran.stderrText);
+        const std::string head = "--- message box: ";
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].rfind(head, 0) == 0)
+                boxes.push_back(lines[i].substr(head.size()) + "|" + lines[i + 1]);
+        EXPECT_EQ(boxes, test.boxes) << ran.stderrText;
+    }
+}
+
 TEST(KelvaraTry, MarlopAtEachSettingAndBackToTheStoredOne)
 {
     struct {
@@ -303,8 +348,9 @@ TEST(KelvaraTry, MarlopAtEachSettingAndBackToTheStoredOne)
                          {"W32_INPUT", "menu 14; menu 9"}});
         ASSERT_TRUE(ran.exited) << ran.stderrText;
         EXPECT_EQ(Count(ran.stderrText, "--- message box"), 0) << ran.stderrText;
-        if (test.marlop)
+        if (test.marlop) {
             EXPECT_EQ(Lines(ReadBytes(folder.File("tried.txt"))), test.tried);
+        }
         // Trying stores nothing and logs nothing.
         EXPECT_EQ(Stored(folder.Path()), "");
         bool logExists = true;

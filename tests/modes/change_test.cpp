@@ -204,6 +204,24 @@ TEST(ModesChild, StartUpOutsideTheList)
     say("other " + std::to_string(change(1280, 1024, 32, 60, CDS_TEST)));
 }
 
+// The return to the stored setting makes that setting, so a mark the list
+// gives it answers there as it does for a record.
+TEST(ModesChild, BackToAMarkedSetting)
+{
+    if (!testchild::in_child())
+        GTEST_SKIP();
+    say("moment " + std::to_string(change(640, 480, 8, 60, 0)));
+    say("test back " + std::to_string(ChangeDisplaySettingsA(nullptr, CDS_TEST)));
+    say("back " + std::to_string(ChangeDisplaySettingsA(nullptr, 0)));
+    say("now " + current() + " file " + stored_file());
+    say("restart stored " + std::to_string(change(800, 600, 16, 60, CDS_UPDATEREGISTRY)));
+    say("back " + std::to_string(ChangeDisplaySettingsA(nullptr, 0)));
+    say("now " + current() + " file " + stored_file());
+    say("stored " + std::to_string(change(640, 480, 8, 60, CDS_UPDATEREGISTRY)));
+    say("back " + std::to_string(ChangeDisplaySettingsA(nullptr, 0)));
+    say("now " + current() + " file " + stored_file());
+}
+
 LRESULT CALLBACK record_proc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DISPLAYCHANGE)
@@ -361,6 +379,18 @@ TEST(Modes, TheStartUpSettingCanBeMadeAgainWhenTheListLeavesItOut)
                                 base(folder, "1024x768x32@60", "640x480x16@60,800x600x16@60"));
     expect_lines(child, {"to 640 0", "test start 0", "back to start 0 now 1024x768x32@60 file 1024x768x32@60",
                          "other " + std::to_string(DISP_CHANGE_BADMODE)});
+}
+
+TEST(Modes, TheReturnToAStoredSettingTheListMarksAnswersItsMark)
+{
+    Folder folder;
+    auto child = testchild::run("ModesChild.BackToAMarkedSetting",
+                                base(folder, "1024x768x32@60", "640x480x8@60,1024x768x32@60!fail,800x600x16@60!restart"));
+    expect_lines(child, {"moment 0", "test back " + std::to_string(DISP_CHANGE_FAILED),
+                         "back " + std::to_string(DISP_CHANGE_FAILED), "now 640x480x8@60 file nothing",
+                         "restart stored " + std::to_string(DISP_CHANGE_RESTART),
+                         "back " + std::to_string(DISP_CHANGE_RESTART), "now 640x480x8@60 file 800x600x16@60",
+                         "stored 0", "back 0", "now 640x480x8@60 file 640x480x8@60"});
 }
 
 TEST(Modes, WindowsKeepTheirPlacesAndAreToldAndRepainted)
