@@ -41,9 +41,26 @@ static int CloseLog(FILE* log)
     return written;
 }
 
+// The ComSpec variable through the system, which finds its name in any case
+// (getenv does so only on Windows). malloc'd, or NULL when it is not set.
+static char* InterpreterVariable(void)
+{
+    DWORD size = GetEnvironmentVariableA("ComSpec", NULL, 0);
+    if (size == 0)
+        return NULL;
+    char* value = (char*)malloc(size);
+    if (value && GetEnvironmentVariableA("ComSpec", value, size) >= size) {
+        free(value);  // changed between the two calls
+        value = NULL;
+    }
+    return value;
+}
+
 int AppendAdapterReport(void)
 {
-    char* command = AdapterCommandLine(getenv("ComSpec"));
+    char* comspec = InterpreterVariable();
+    char* command = AdapterCommandLine(comspec);
+    free(comspec);
     if (command) {
         KelvaraSystem.StartAndWait(command);
         free(command);

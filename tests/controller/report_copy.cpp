@@ -130,16 +130,24 @@ TEST_F(Report, InterpreterFromComSpecOrCmd)
         free(line);
     }
     // The run itself: the interpreter comes first, then the log is written.
-    const char* saved = getenv("ComSpec");
-    std::string keep = saved ? saved : "";
-    setenv("ComSpec", "/opt/shell/cmd", 1);
+    // The variable's name is found in any case, as Windows' names have none.
     fixtures::WriteBytes(folder.File("whatvesa.txt"), "x\n");
-    AppendAdapterReport();
-    if (saved)
-        setenv("ComSpec", keep.c_str(), 1);
-    else
-        unsetenv("ComSpec");
-    EXPECT_EQ(Started, std::vector<std::string>{"/opt/shell/cmd /c vesa.exe"});
+    for (const char* name : {"ComSpec", "COMSPEC"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::pair<std::string, std::string>> saved;
+        for (const char* each : {"ComSpec", "COMSPEC"})
+            if (const char* value = getenv(each)) {
+                saved.push_back({each, value});
+                unsetenv(each);
+            }
+        setenv(name, "/opt/shell/cmd", 1);
+        Started.clear();
+        AppendAdapterReport();
+        unsetenv(name);
+        for (const auto& [each, value] : saved)
+            setenv(each.c_str(), value.c_str(), 1);
+        EXPECT_EQ(Started, std::vector<std::string>{"/opt/shell/cmd /c vesa.exe"});
+    }
 }
 
 TEST_F(Report, MissingReportFileKeepsTheCommandsLine)
