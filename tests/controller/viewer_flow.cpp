@@ -178,4 +178,39 @@ TEST(KelvaraViewer, TheChooserFollowsTheLastChosenFolder)
     EXPECT_EQ(table[2].substr(0, 8), " 640  8\t");
 }
 
+TEST(KelvaraViewer, ARunOverTheTableLeavesTheEntryReadBefore)
+{
+    // The batch destroys only the test panel: the table stays, comes back
+    // after the batch with the entry read before, and shows the new entry
+    // only when Last Results is chosen again.
+    KelvaraFolder folder;
+    WriteTwoEntries(folder.Path() + "/VideoLog.txt");
+    KelvaraRun run = folder.Run("b8 novesa runsecs 1", {{"W32_MODES", "640x480x8@60,1024x768x32@75"},
+                                                       {"W32_DISPLAY", "1024x768x32@75"},
+                                                       {"W32_CLOCK_SCALE", "100"},
+                                                       {"W32_INPUT", "menu 10; wait 30; menu 12; wait 30; menu 9"}});
+    ASSERT_TRUE(run.exited) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("W32_INPUT step"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(ShownInTurn(run), (Lines{"panel", "table"}));
+    // The batch's entry is in the log, yet every table shown lists the old rows.
+    EXPECT_NE(run.logBytes.find("  640  480  8 "), std::string::npos) << run.logBytes;
+    int tables = 0;
+    for (const JsonValue& tree : run.trees)
+        for (const JsonValue& top : tree["windows"].items)
+            if (const JsonValue* list = FindControl(top, 801)) {
+                Lines items = ListItems(*list);
+                ASSERT_EQ(items.size(), 2u + 2u + 5u);
+                EXPECT_EQ(items[2].substr(0, 8), " 800 16\t");
+                EXPECT_EQ(items[3].substr(0, 8), "1024 32\t");
+                ++tables;
+            }
+    // Before the batch, and after it.
+    EXPECT_GE(tables, 2);
+    bool runnerBetween = false;
+    for (const JsonValue& tree : run.trees)
+        if (FindWindow(tree, "class", "WinTest"))
+            runnerBetween = true;
+    EXPECT_TRUE(runnerBetween);
+}
+
 }  // namespace
