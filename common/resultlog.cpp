@@ -166,11 +166,14 @@ char* LoadLogText(const char* path, size_t* length)
         text = grown;
         capacity *= 2;
     }
-    if (!text) {
-        fclose(file);
+    // A stream that opens but cannot be read (a folder of that name, which
+    // Windows refuses to open at all) counts as a file that cannot be opened.
+    bool unreadable = ferror(file) != 0;
+    fclose(file);
+    if (!text || unreadable) {
+        free(text);
         return NULL;
     }
-    fclose(file);
 #ifndef _WIN32
     // Read as a text stream on Windows reads: CR LF is one line end, and a
     // Ctrl-Z ends the text.

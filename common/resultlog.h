@@ -51,7 +51,7 @@ enum { ResultLineCapacity = 2600 };
 // ------------------------------------------------------------------ reading
 // Log text as a text stream reads it: CR LF becomes '\n' and a Ctrl-Z ends
 // the text. Returns a malloc'd, terminated buffer (free it), or NULL when the
-// file cannot be opened. *length excludes the terminator.
+// file cannot be opened or read. *length excludes the terminator.
 char* LoadLogText(const char* path, size_t* length);
 
 // Successive pieces of a text, as fgets(piece, capacity, stream) gives them:

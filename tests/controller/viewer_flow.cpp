@@ -2,6 +2,7 @@
 // after Last Results, Select Results and the viewer's buttons, and what the
 // results table and the chooser list.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 #include "kelvara_child.h"
@@ -127,6 +128,89 @@ TEST(KelvaraViewer, TableAndChooserLines)
     ASSERT_EQ(firstTable.size(), 2u + 1u + 5u);
     EXPECT_EQ(firstTable[2], " 640  8\t" + figures);
     EXPECT_EQ(firstTable.back(), " 30/4/2026 23:59:59 ");
+}
+
+// The folder the open-file dialog shows, in every tree that has the dialog.
+Lines ChooserFolders(const KelvaraRun& run)
+{
+    Lines folders;
+    for (const JsonValue& tree : run.trees)
+        if (const JsonValue* open = FindWindow(tree, "text", "Open"))
+            if (const JsonValue* folder = FindControl(*open, 1088))
+                if (folders.empty() || folders.back() != (*folder)["text"].text)
+                    folders.push_back((*folder)["text"].text);
+    return folders;
+}
+
+TEST(KelvaraViewer, TheChooserFollowsTheLastChosenFolder)
+{
+    // A log chosen in a subfolder: the next open-file dialog starts there and
+    // cancelling it leaves the chooser of that log up, while a batch run
+    // after it writes to the log of the folder Kelvara started in, which Last
+    // Results then reads.
+    KelvaraFolder folder;
+    WriteTwoEntries(folder.Path() + "/VideoLog.txt");
+    std::string sub = folder.Path() + "/older";
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    {
+        fixtures::LogWriter log(sub + "/VideoLog.txt");
+        log.Entry("3/3/2025 8:0:0 \n");
+    }
+    std::string older = fixtures::ReadBytes(sub + "/VideoLog.txt");
+    KelvaraRun run = folder.Run("b8 novesa runsecs 1",
+                                {{"W32_MODES", "640x480x8@60,1024x768x32@75"},
+                                 {"W32_DISPLAY", "1024x768x32@75"},
+                                 {"W32_CLOCK_SCALE", "100"},
+                                 {"W32_INPUT", "menu 15; wait 30; text older/VideoLog.txt; key ENTER; wait 30; "
+                                               "menu 15; wait 30; key ESCAPE; wait 30; menu 12; wait 30; "
+                                               "menu 10; wait 30; menu 9"}});
+    ASSERT_TRUE(run.exited) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("W32_INPUT step"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("--- message box"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(ChooserFolders(run), (Lines{folder.Path(), sub}));
+    EXPECT_EQ(ShownInTurn(run), (Lines{"panel", "chooser", "table"}));
+    const std::string os = "  Windows XP 5.1 Build 2600 Service Pack 2";
+    const std::string cpu = "  CPU GenuineIntel Family 6 Model 8, 1000 MHz";
+    EXPECT_EQ(LastItems(run, 811), (Lines{"  3/3/2025 8:0:0 \t" + os + "\t" + cpu}));
+    EXPECT_EQ(fixtures::ReadBytes(sub + "/VideoLog.txt"), older);
+    Lines table = LastItems(run, 801);
+    ASSERT_EQ(table.size(), 2u + 1u + 5u);
+    EXPECT_EQ(table[2].substr(0, 8), " 640  8\t");
+}
+
+TEST(KelvaraViewer, ARunOverTheTableLeavesTheEntryReadBefore)
+{
+    // The batch destroys only the test panel: the table stays, comes back
+    // after the batch with the entry read before, and shows the new entry
+    // only when Last Results is chosen again.
+    KelvaraFolder folder;
+    WriteTwoEntries(folder.Path() + "/VideoLog.txt");
+    KelvaraRun run = folder.Run("b8 novesa runsecs 1", {{"W32_MODES", "640x480x8@60,1024x768x32@75"},
+                                                       {"W32_DISPLAY", "1024x768x32@75"},
+                                                       {"W32_CLOCK_SCALE", "100"},
+                                                       {"W32_INPUT", "menu 10; wait 30; menu 12; wait 30; menu 9"}});
+    ASSERT_TRUE(run.exited) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("W32_INPUT step"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(ShownInTurn(run), (Lines{"panel", "table"}));
+    // The batch's entry is in the log, yet every table shown lists the old rows.
+    EXPECT_NE(run.logBytes.find("  640  480  8 "), std::string::npos) << run.logBytes;
+    int tables = 0;
+    for (const JsonValue& tree : run.trees)
+        for (const JsonValue& top : tree["windows"].items)
+            if (const JsonValue* list = FindControl(top, 801)) {
+                Lines items = ListItems(*list);
+                ASSERT_EQ(items.size(), 2u + 2u + 5u);
+                EXPECT_EQ(items[2].substr(0, 8), " 800 16\t");
+                EXPECT_EQ(items[3].substr(0, 8), "1024 32\t");
+                ++tables;
+            }
+    // Before the batch, and after it.
+    EXPECT_GE(tables, 2);
+    bool runnerBetween = false;
+    for (const JsonValue& tree : run.trees)
+        if (FindWindow(tree, "class", "WinTest"))
+            runnerBetween = true;
+    EXPECT_TRUE(runnerBetween);
 }
 
 }  // namespace

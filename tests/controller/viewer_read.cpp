@@ -4,6 +4,8 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -291,20 +293,41 @@ TEST_F(Viewer, EntryLineTooLongEvenWithoutTheProcessorIsCut)
     }
 }
 
-TEST_F(Viewer, AMissingLogIsReportedWithItsPathAsCaption)
+TEST_F(Viewer, ALogThatCannotBeOpenedIsReportedWithItsPathAsCaption)
 {
-    std::string expected = std::string("Cannot open log file|") + LogPath + "|" + std::to_string(MB_ICONWARNING);
-    LastEntry = 1;
-    // Owned by no window, although there is a main window.
-    MainWindow = (HWND)(uintptr_t)0x7FFF0000;
-    EXPECT_EQ(OpenLog(), 0);
-    EXPECT_EQ(EntryCount, 0);
-    EXPECT_EQ(ReadEntry(1), 0);
-    MainWindow = NULL;
-    EXPECT_EQ(Boxes, (Lines{expected, expected}));
-    EXPECT_EQ(Owners, (std::vector<HWND>{nullptr, nullptr}));
-    // The tables are reset all the same.
-    EXPECT_EQ(Table(), Join({Heading, Units}, Defaults));
+    // A folder of the log's name cannot be opened as a file on Windows; here
+    // the open succeeds and the first read fails, which must count the same.
+    struct {
+        const char* name;
+        bool folderInstead;
+    } cases[] = {
+        {"a missing log", false},
+        {"a folder in the log's place", true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Boxes.clear();
+        Owners.clear();
+        TempFolder logFolder;
+        snprintf(LogPath, sizeof LogPath, "%s", logFolder.File("VideoLog.txt").c_str());
+        if (test.folderInstead) {
+            ASSERT_EQ(mkdir(LogPath, 0755), 0);
+        }
+        std::string expected = std::string("Cannot open log file|") + LogPath + "|" + std::to_string(MB_ICONWARNING);
+        LastEntry = 1;
+        // Owned by no window, although there is a main window.
+        MainWindow = (HWND)(uintptr_t)0x7FFF0000;
+        EXPECT_EQ(OpenLog(), 0);
+        EXPECT_EQ(EntryCount, 0);
+        EXPECT_EQ(ReadEntry(1), 0);
+        MainWindow = NULL;
+        EXPECT_EQ(Boxes, (Lines{expected, expected}));
+        EXPECT_EQ(Owners, (std::vector<HWND>{nullptr, nullptr}));
+        // The tables are reset all the same.
+        EXPECT_EQ(Table(), Join({Heading, Units}, Defaults));
+        if (test.folderInstead)
+            rmdir(LogPath);
+    }
 }
 
 TEST_F(Viewer, CrLfAndCtrlZAsATextStreamReadsThem)
