@@ -214,6 +214,37 @@ TEST(KelvaraPanel, ItsCloseBoxOnlySynchronises)
     EXPECT_EQ(run.stderrText.find("W32_INPUT step"), std::string::npos) << run.stderrText;
 }
 
+TEST(KelvaraPanel, KeysGoToTheFocusedBoxAlone)
+{
+    // The message loop does no dialog keyboard handling: Tab, Shift+Tab and
+    // the arrows leave the focus on the first box, Enter and Escape press
+    // nothing, and Space is the focused box's own click, which synchronises.
+    struct {
+        const char* input;
+        Cells selected;
+    } cases[] = {
+        {"key TAB; key TAB", StartSelection},
+        {"key SHIFT+TAB", StartSelection},
+        {"key RIGHT; key DOWN", StartSelection},
+        {"key ENTER; key ESC", StartSelection},
+        {"key SPACE", {{0, 1}, {1, 1}, {2, 3}}},
+        {"key TAB; key SPACE", {{0, 1}, {1, 1}, {2, 3}}},
+        {"key DOWN; key SPACE; key SPACE", StartSelection},
+    };
+    for (const auto& c : cases) {
+        KelvaraFolder folder;
+        KelvaraRun run = RunKelvara(folder, nullptr, c.input);
+        ASSERT_TRUE(run.exited) << c.input << run.stderrText;
+        EXPECT_EQ(run.stderrText.find("W32_INPUT step"), std::string::npos) << c.input << run.stderrText;
+        const JsonValue& tree = LastTree(run);
+        PanelView view = ReadPanel(tree);
+        ASSERT_NE(view.panel, nullptr) << c.input << run.stderrText;
+        ExpectLists(view, c.selected, c.input);
+        EXPECT_EQ(tree["focus"]["id"].Int(), 501) << c.input;
+        EXPECT_EQ(run.stderrText.find("--- message box"), std::string::npos) << c.input;
+    }
+}
+
 TEST(KelvaraPanel, ACellTheBatchFailedToSet)
 {
     // 800 x 600 x 16 fails its test: the batch says so, and the new panel
