@@ -143,9 +143,12 @@ struct State {
     }
 };
 
+bool state_made = false;
+
 State& state()
 {
     static State s;
+    state_made = true;
     return s;
 }
 
@@ -320,6 +323,13 @@ void queue_looked_at()
         std::atexit(snapshot_at_exit);
     }
     take_snapshot(st);
+}
+
+void program_ended()
+{
+    if (!state_made) return;
+    State& st = state();
+    if (!st.shots.dir.empty()) take_snapshot(st);
 }
 
 bool program_waits() { return state().presenter->program_waits(); }

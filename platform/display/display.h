@@ -88,6 +88,10 @@ inline void damage_inside(int left, int top, int right, int bottom)
 // when anything changed since.
 void queue_looked_at();
 
+// WinMain returned: the last snapshot, taken while every window still
+// exists, also for a program that never looked at its queue (Kelvara AUTO).
+void program_ended();
+
 // The program waits for input with nothing queued (GetMessage,
 // WaitMessage): the presenter may send input now (headless: the next event
 // of the W32_INPUT script). False when no input can ever arrive from it.

@@ -8,6 +8,7 @@
 
 namespace w32::display {
 void refuse_unusable_settings(bool any_size);
+void program_ended();
 }
 namespace w32::user {
 void refuse_bad_input_seams();
@@ -34,5 +35,7 @@ int main(int argc, char** argv)
             tail += ' ';
         tail += argv[i];
     }
-    return WinMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
+    const int status = WinMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
+    w32::display::program_ended();
+    return status;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "kelvara_child.h"
 #include "log_fixtures.h"
 #include "resultlog.h"
 
@@ -356,6 +357,24 @@ TEST(KelvaraTry, MarlopAtEachSettingAndBackToTheStoredOne)
         bool logExists = true;
         ReadBytes(folder.File("VideoLog.txt"), &logExists);
         EXPECT_FALSE(logExists);
+    }
+}
+
+// An unattended batch never looks at Kelvara's queue, yet the last window
+// tree is still Kelvara's own at its end: the main window at the start-up
+// setting with the panel gone, after whatever the runners wrote.
+TEST(KelvaraAuto, TheLastSnapshotIsKelvarasOwnAtItsEnd)
+{
+    for (const char* modes : {"1280x720x32@60", "640x480x8@60,1024x768x32@75"}) {
+        KelvaraFolder folder;
+        KelvaraRun run = folder.Run("AUTO NOVESA RUNSECS 1", {{"W32_MODES", modes}, {"W32_CLOCK_SCALE", "100"}});
+        ASSERT_TRUE(run.exited) << modes << run.stderrText;
+        ASSERT_FALSE(run.trees.empty()) << modes;
+        const JsonValue& last = run.trees.back();
+        EXPECT_TRUE(FindWindow(last, "text", "  Dorvane's Windows Function Timing Test")) << modes << run.treeNames.back();
+        EXPECT_FALSE(FindWindow(last, "text", " Test Panel")) << modes;
+        EXPECT_EQ(last["screen"]["width"].Int(), 1024) << modes;
+        EXPECT_EQ(last["screen"]["bits"].Int(), 32) << modes;
     }
 }
 
