@@ -38,9 +38,9 @@ KelvaraRun KelvaraFolder::Run(const char* tail,
     run.stderrText = ran.output;
     run.logBytes = ReadBytes(path + "/VideoLog.txt", &run.logExists);
 
-    // Programs the batch starts inherit the snapshot folder and number their
-    // pictures from 1 again: the order of writing, not the name, tells which
-    // tree came last.
+    // Programs the batch starts inherit the snapshot folder and take the next
+    // free numbers while Kelvara keeps the ones it claimed first: the order of
+    // writing, not the name, tells which tree came last.
     std::vector<std::pair<std::pair<long long, std::string>, std::string>> found;
     if (DIR* dir = opendir(shots.c_str())) {
         while (dirent* entry = readdir(dir)) {
