@@ -2,8 +2,10 @@
 // A file-name box holding the proposed name, the files of the current folder
 // that match the filter, the folders to move through (".." for the parent),
 // the filter's name, the current folder, OK and Cancel. Typing a folder or a
-// pattern moves there or filters; confirming an existing file fills the
-// caller's buffer with its full path and makes its folder the current one.
+// pattern moves there or filters; confirming a file name fills the caller's
+// buffer with its full path and makes its folder the current one. A name
+// that is not there is refused only under OFN_FILEMUSTEXIST (a folder that is
+// not there, also under OFN_PATHMUSTEXIST), as on Windows.
 #include "comdlg32/open_file_dialog.h"
 
 #include "user32/dialog_manager.h"
@@ -42,6 +44,7 @@ struct Dialog {
     bool read_only = false;
     std::string title;
     const char* default_ext = nullptr;
+    DWORD flags = 0;
 };
 
 Dialog* current = nullptr;
@@ -248,7 +251,7 @@ void enter_selected_folder()
 }
 
 // OK, Enter or a double click on a file: what the name box holds decides.
-// True when it names a file that is there (then chosen).
+// True when it names a file the caller takes (then chosen).
 bool confirm()
 {
     std::string typed = text_of(item(open_file_ids::file_name));
@@ -281,11 +284,16 @@ bool confirm()
     if (!is_file(path) && current->default_ext && *current->default_ext && name.find('.') == std::string::npos &&
         is_file(path + "." + current->default_ext))
         path += std::string(".") + current->default_ext;
-    if (!is_file(path)) {
-        if (!is_folder(parent_of(path)))
-            refuse(typed, "Path not found.\nPlease verify the correct path was given.");
-        else
-            refuse(typed, "File not found.\nPlease verify the correct file name was given.");
+    // A name that is not there is the caller's to judge unless it asked
+    // for files that exist (or for folders that do).
+    const bool file_must_exist = current->flags & OFN_FILEMUSTEXIST;
+    const bool path_must_exist = file_must_exist || (current->flags & OFN_PATHMUSTEXIST);
+    if (!is_folder(parent_of(path)) && path_must_exist) {
+        refuse(typed, "Path not found.\nPlease verify the correct path was given.");
+        return false;
+    }
+    if (!is_file(path) && file_must_exist) {
+        refuse(typed, "File not found.\nPlease verify the correct file name was given.");
         return false;
     }
     current->chosen = path;
@@ -437,6 +445,7 @@ BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn)
     current = &dialog;
     dialog.title = ofn->lpstrTitle ? ofn->lpstrTitle : "Open";
     dialog.default_ext = ofn->lpstrDefExt;
+    dialog.flags = ofn->Flags;
     dialog.filter = pick_filter(*ofn);
     dialog.folder = current_folder();
     if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir && is_folder(absolute(dialog.folder, ofn->lpstrInitialDir)))

@@ -54,6 +54,28 @@ StartupScript read_startup_script()
 
 StartupScript startup_script = read_startup_script();
 
+// Folders named relative to where the program starts stay there when the
+// program changes its current folder (the open-file dialog does), and the
+// programs it starts get the same ones. A scripted run stays headless in
+// them too: the script chose the presenter for the whole run.
+bool anchor_seams()
+{
+    for (const char* name : {"W32_SNAPSHOT_DIR", "W32_CONFIG_DIR"}) {
+        const char* dir = std::getenv(name);
+        if (!dir || !*dir || dir[0] == '/') continue;
+        char here[4096];
+        if (!getcwd(here, sizeof here)) continue;
+        setenv(name, (std::string(here) + "/" + dir).c_str(), 1);
+    }
+    if (startup_script.given) {
+        const char* presenter = std::getenv("W32_PRESENTER");
+        if (!presenter || !*presenter) setenv("W32_PRESENTER", "headless", 1);
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool seams_anchored = anchor_seams();
+
 WindowTree* window_tree = nullptr;
 std::atomic<uint32_t> generation_of_screen{0};
 
@@ -250,7 +272,11 @@ void take_snapshot(State& st)
     if (!claimed || (tree && (!write_rgb_png(part.c_str(), s.width, s.height, shots.now.data()) ||
                               std::rename(part.c_str(), png.c_str()) != 0))) {
         std::remove(part.c_str());
-        if (!shots.warned) std::fprintf(stderr, "w32: cannot write the snapshot %s.png\n", base.c_str());
+        // Unclaimed, the number is not known: the folder is what is wrong.
+        if (!shots.warned) {
+            if (claimed) std::fprintf(stderr, "w32: cannot write the snapshot %s.png\n", base.c_str());
+            else std::fprintf(stderr, "w32: cannot write snapshots in %s\n", shots.dir.c_str());
+        }
         shots.warned = true;
         return;
     }
@@ -312,16 +338,22 @@ void damage(int left, int top, int right, int bottom)
     damage_inside(left, top, right, bottom);
 }
 
+void last_snapshot_at_exit()
+{
+    if (const char* dir = std::getenv("W32_SNAPSHOT_DIR"); !dir || !*dir) return;
+    State& st = state();
+    if (st.shots.dir.empty() || st.shots.exit_hooked) return;
+    // Hooked once the program runs, after the window manager's own state
+    // and the display's exist, so that both still exist when the hook runs.
+    st.shots.exit_hooked = true;
+    std::atexit(snapshot_at_exit);
+}
+
 void queue_looked_at()
 {
     State& st = state();
     if (st.shots.dir.empty()) return;
-    if (!st.shots.exit_hooked) {
-        // Hooked at the first look, after the window manager's own state
-        // exists, so that it still exists when the hook runs.
-        st.shots.exit_hooked = true;
-        std::atexit(snapshot_at_exit);
-    }
+    last_snapshot_at_exit();
     take_snapshot(st);
 }
 

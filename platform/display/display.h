@@ -92,6 +92,11 @@ void queue_looked_at();
 // exists, also for a program that never looked at its queue (Kelvara AUTO).
 void program_ended();
 
+// Makes sure of the last snapshot at exit, also for a program that never
+// looks at its queue (one that only shows a window and waits for others):
+// the window manager calls it for its first top-level window.
+void last_snapshot_at_exit();
+
 // The program waits for input with nothing queued (GetMessage,
 // WaitMessage): the presenter may send input now (headless: the next event
 // of the W32_INPUT script). False when no input can ever arrive from it.

@@ -526,8 +526,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     if (parent)
         parent->children.push_back(window);
-    else
+    else {
         top_levels.insert(top_levels.begin(), window);
+        w32::display::last_snapshot_at_exit();
+    }
 
     HWND handle = window->handle;
     CREATESTRUCTA create{param, instance, menu, parentHandle, height, width, y, x, LONG(style),

@@ -276,29 +276,59 @@ TEST_F(OpenFile, BufferTooSmallFailsWithTheSizeNeeded)
     EXPECT_EQ(cwd(), root) << "nothing chosen, nothing moved";
 }
 
-TEST_F(OpenFile, AMissingFileIsRefusedAndTheDialogStays)
+// Without OFN_FILEMUSTEXIST a name that is not there is the caller's to
+// judge, as on Windows (the controller's dialog asks for neither flag); with
+// it, or a missing folder under OFN_PATHMUSTEXIST, a box refuses the name
+// and the dialog stays for another choice.
+TEST_F(OpenFile, AMissingNameIsRefusedOnlyWhenTheFlagsAskForIt)
 {
-    HWND dialog = nullptr;
-    int boxes = 0;
-    std::string box_text;
-    w32::testing::set_message_box_hook([&](HWND box) {
-        ++boxes;
-        for (int id = 0; id < 0x10000 && box_text.empty(); ++id)
-            if (HWND child = GetDlgItem(box, id); child && text_of(child).find("not found") != std::string::npos)
-                box_text = text_of(child);
-        key(VK_RETURN);                           // closes the box
-        double_click(dialog, ids::file_list, 0);  // then a file that is there
-    });
-    BOOL result = run([&](HWND d) {
-        dialog = d;
-        SetWindowTextA(GetDlgItem(d, ids::file_name), "nothere.txt");
-        key(VK_RETURN);
-    });
-    EXPECT_EQ(boxes, 1);
-    EXPECT_NE(box_text.find("nothere.txt"), std::string::npos) << box_text;
-    EXPECT_NE(box_text.find("File not found"), std::string::npos) << box_text;
-    EXPECT_TRUE(result);
-    EXPECT_EQ(std::string(file), root + "/other.txt");
+    struct Case {
+        DWORD flags;
+        const char* typed;
+        const char* refused;  // the box's words, or nullptr: the name is returned
+    } cases[] = {
+        {OFN_HIDEREADONLY, "nothere.txt", nullptr},
+        {OFN_HIDEREADONLY, "nodir/x.txt", nullptr},
+        {OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, "nothere.txt", nullptr},
+        {OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, "nodir/x.txt", "Path not found"},
+        {OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "nothere.txt", "File not found"},
+        {OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "nodir/x.txt", "Path not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " flags " + std::to_string(c.flags));
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        std::strcpy(file, "VideoLog.txt");
+        ofn.Flags = c.flags;
+        HWND dialog = nullptr;
+        int boxes = 0;
+        std::string box_text;
+        w32::testing::set_message_box_hook([&](HWND box) {
+            ++boxes;
+            for (int id = 0; id < 0x10000 && box_text.empty(); ++id)
+                if (HWND child = GetDlgItem(box, id); child && text_of(child).find("not found") != std::string::npos)
+                    box_text = text_of(child);
+            key(VK_RETURN);                           // closes the box
+            double_click(dialog, ids::file_list, 0);  // then a file that is there
+        });
+        BOOL result = run([&](HWND d) {
+            dialog = d;
+            SetWindowTextA(GetDlgItem(d, ids::file_name), c.typed);
+            key(VK_RETURN);
+        });
+        w32::testing::set_message_box_hook(nullptr);
+        EXPECT_TRUE(result);
+        if (c.refused) {
+            EXPECT_EQ(boxes, 1);
+            EXPECT_NE(box_text.find(c.typed), std::string::npos) << box_text;
+            EXPECT_NE(box_text.find(c.refused), std::string::npos) << box_text;
+            EXPECT_EQ(std::string(file), root + "/other.txt");
+        } else {
+            EXPECT_EQ(boxes, 0) << box_text;
+            EXPECT_EQ(CommDlgExtendedError(), 0u);
+            EXPECT_EQ(std::string(file), root + "/" + c.typed);
+            EXPECT_EQ(ofn.nFileOffset, std::string(file).rfind('/') + 1);
+        }
+    }
 }
 
 TEST_F(OpenFile, StructureSizes)

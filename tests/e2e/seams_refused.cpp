@@ -47,4 +47,19 @@ TEST(Seams, GoodValuesRunAsBefore)
     EXPECT_TRUE(run.logExists);
 }
 
+TEST(Seams, AnUnwritableSnapshotFolderIsNamedOnceAndTheRunGoesOn)
+{
+    TarnelFolder folder;
+    ASSERT_TRUE(WriteFileBytes(folder.Path() + "/plain", "not a folder"));
+    const std::string shots = folder.Path() + "/plain/shots";
+    TarnelRun run = folder.Run("RUN RUNSECS 1", {{"W32_SNAPSHOT_DIR", shots}});
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_TRUE(run.logExists);
+    const std::string said = "w32: cannot write snapshots in " + shots + "\n";
+    const size_t at = run.stderrText.find(said);
+    EXPECT_NE(at, std::string::npos) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("cannot write", at + said.size()), std::string::npos) << "once: " << run.stderrText;
+}
+
 }  // namespace
