@@ -128,7 +128,7 @@ std::string ReadText(const std::string& path)
     return ReadBytes(path);
 }
 
-JsonValue NewestTree(const std::string& folder)
+std::vector<std::string> TreeNames(const std::string& folder)
 {
     std::vector<std::string> names;
     if (DIR* dir = opendir(folder.c_str())) {
@@ -140,6 +140,12 @@ JsonValue NewestTree(const std::string& folder)
         closedir(dir);
     }
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+JsonValue NewestTree(const std::string& folder)
+{
+    const std::vector<std::string> names = TreeNames(folder);
     JsonValue tree;
     // The newest may still be being written: take the newest that reads.
     for (auto it = names.rbegin(); it != names.rend(); ++it)

@@ -47,6 +47,8 @@ std::vector<std::string> ListItems(const JsonValue& listBox);
 // passes the test.
 namespace watch {
 std::string ReadText(const std::string& path);
+// The window trees' file names in a snapshot folder, in the order of their numbers.
+std::vector<std::string> TreeNames(const std::string& folder);
 JsonValue NewestTree(const std::string& folder);
 bool AwaitTree(const std::string& folder, const std::function<bool(const JsonValue&)>& test, JsonValue* found);
 }  // namespace watch

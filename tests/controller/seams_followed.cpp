@@ -5,10 +5,8 @@
 // at its queue (Kelvara with AUTO) still leaves its last picture.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,18 +20,8 @@ namespace {
 // The window trees of a snapshot folder, in the order of their numbers.
 std::vector<JsonValue> Trees(const std::string& folder, std::string* problems)
 {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
     std::vector<JsonValue> trees;
-    for (const std::string& name : names) {
+    for (const std::string& name : watch::TreeNames(folder)) {
         JsonValue tree;
         std::string error;
         if (ParseJson(support::ReadFileBytes(folder + "/" + name), &tree, &error))
