@@ -3,6 +3,11 @@
 #include "resultlog.h"
 #include <stdlib.h>
 #include <string.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 const char* const LogMarker = "      Windows 9X/NT/2K/XP Video";
 const char* const LogVersion = "Version 3.2";
@@ -149,9 +154,36 @@ void WriteAdapterLine(FILE* log, const char* piece)
 
 // --------------------------------------------------------------- reading
 
+#ifndef _WIN32
+// Only a plain file is opened: a FIFO would hold the open (and each read) until
+// someone writes to it, and a device such as /dev/zero never ends. Neither can
+// stand in a Windows folder, where the open would fail at once.
+static FILE* OpenPlainFile(const char* path)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return NULL;
+    struct stat info;
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return NULL;
+    }
+    FILE* file = fdopen(fd, "r");
+    if (!file)
+        close(fd);
+    return file;
+}
+#endif
+
 char* LoadLogText(const char* path, size_t* length)
 {
+#ifdef _WIN32
     FILE* file = fopen(path, "r");
+#else
+    FILE* file = OpenPlainFile(path);
+#endif
     if (!file)
         return NULL;
     size_t capacity = 4096, used = 0;
@@ -166,8 +198,8 @@ char* LoadLogText(const char* path, size_t* length)
         text = grown;
         capacity *= 2;
     }
-    // A stream that opens but cannot be read (a folder of that name, which
-    // Windows refuses to open at all) counts as a file that cannot be opened.
+    // A stream that opens but cannot be read counts as a file that cannot be
+    // opened.
     bool unreadable = ferror(file) != 0;
     fclose(file);
     if (!text || unreadable) {

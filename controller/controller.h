@@ -56,7 +56,16 @@ enum {
     CommandTailLength = 399,  // longer tails are cut here
     CommandsLineSize = 16 + CommandTailLength + 1,
     TextLineSize = 128,
-    PathSize = 260
+    PathSize = 260,
+#ifdef _WIN32
+    DirectorySize = PathSize,
+#else
+    // The Linux layer gives current folders of up to 4095 characters, where
+    // Windows stops at 259: a start folder cut to 260 could not be gone back
+    // to after the open-file dialog moved away, and the batch would write to
+    // the log of the folder chosen there.
+    DirectorySize = 4096,
+#endif
 };
 extern char CommandTail[CommandTailLength + 1];
 extern char CommandsLine[CommandsLineSize];     // " Commands " + tail, or empty
@@ -66,8 +75,8 @@ extern char TryLine[TextLineSize];
 extern char InitialSettingText[TextLineSize];
 extern char MainCaption[TextLineSize];
 extern char TryCaption[TextLineSize];
-extern char StartDirectory[PathSize];
-extern char ChooserDirectory[PathSize];
+extern char StartDirectory[DirectorySize];
+extern char ChooserDirectory[DirectorySize];
 extern char LogPath[PathSize];
 
 extern const char* const RunnerName;  // "Tarnel.exe"

@@ -94,7 +94,7 @@ int RunKelvara(HINSTANCE instance, LPSTR commandTail, int cmdShow)
         return 0;
 
     SetCommandTail(commandTail);
-    GetCurrentDirectoryA(PathSize, StartDirectory);
+    GetCurrentDirectoryA(sizeof StartDirectory, StartDirectory);
     memcpy(ChooserDirectory, StartDirectory, sizeof ChooserDirectory);
     EscapeBaseline = GetAsyncKeyState(VK_ESCAPE);
     BuildModeTable();

@@ -50,7 +50,7 @@ static void RunCommand(HWND window, int id)
         snprintf(LogPath, sizeof LogPath, "%s", LogName);
         SetCurrentDirectoryA(ChooserDirectory);
         if (ChooseLogFile()) {
-            GetCurrentDirectoryA(PathSize, ChooserDirectory);
+            GetCurrentDirectoryA(sizeof ChooserDirectory, ChooserDirectory);
             ShowPanel = 0;
             ShowSelect = 1;
             LastEntry = 0;

@@ -39,8 +39,8 @@ char TryLine[TextLineSize] = " The screen settings can be tried before running t
 char InitialSettingText[TextLineSize] = "";
 char MainCaption[TextLineSize] = "";
 char TryCaption[TextLineSize] = "";
-char StartDirectory[PathSize] = "";
-char ChooserDirectory[PathSize] = "";
+char StartDirectory[DirectorySize] = "";
+char ChooserDirectory[DirectorySize] = "";
 char LogPath[PathSize] = "";
 
 const char* const RunnerName = "Tarnel.exe";

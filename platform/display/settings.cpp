@@ -42,6 +42,21 @@ bool make_dirs(const std::string& dir)
 
 }  // namespace
 
+namespace {
+
+// The stored setting as one to start in or return to: the layer stores only
+// settings it offers, so one smaller than 640 x 480 is a damaged file (with
+// it Tarnel measured a 1 x 1 screen and logged negative speeds).
+bool usable_stored_mode(const std::string& dir, Mode& mode)
+{
+    Mode m;
+    if (!read_stored_mode(dir, m) || !large_enough(m)) return false;
+    mode = m;
+    return true;
+}
+
+}  // namespace
+
 bool parse_mode(const char* text, Mode& mode)
 {
     if (!text) return false;
@@ -121,7 +136,7 @@ Mode choose_mode(const char* display_text, const std::string& dir)
         if (parse_mode(display_text, m)) return m;
         std::fprintf(stderr, "w32: W32_DISPLAY=%.40s is not WIDTHxHEIGHTxBITS[@HZ]; ignored\n", display_text);
     }
-    if (read_stored_mode(dir, m)) return m;
+    if (usable_stored_mode(dir, m)) return m;
     return Mode{};
 }
 
@@ -176,7 +191,7 @@ Mode return_mode(const char* display_at_start, const char* made_at_start, const 
     const bool given = display_at_start && *display_at_start &&
                        !(made_at_start && std::strcmp(display_at_start, made_at_start) == 0);
     if (given && parse_mode(display_at_start, m)) return m;
-    if (read_stored_mode(dir, m)) return m;
+    if (usable_stored_mode(dir, m)) return m;
     return Mode{};
 }
 

@@ -1,6 +1,9 @@
 // The reader's rules on small log texts.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include "resultlog.h"
@@ -280,6 +283,41 @@ TEST(LogReader, LoadReadsAsATextStream)
     EXPECT_EQ(std::string(text, length), expected);
     free(text);
     unlink(bigName);
+}
+
+// What is not a plain file (a FIFO nobody writes to, an endless device, a
+// folder) cannot be opened, and says so at once instead of holding the reader.
+TEST(LogReader, LoadRefusesWhatIsNotAPlainFile)
+{
+    char folder[] = "/tmp/resultlog_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/fifo.txt";
+    const std::string zero = std::string(folder) + "/zero.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    const std::string cases[] = {fifo, zero, folder};
+    for (const std::string& path : cases) {
+        SCOPED_TRACE(path);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            size_t length = 0;
+            _exit(LoadLogText(path.c_str(), &length) == nullptr ? 0 : 1);
+        }
+        int status = 0;
+        pid_t done = 0;
+        for (int waited = 0; waited < 500 && (done = waitpid(child, &status, WNOHANG)) == 0; ++waited)
+            usleep(10000);
+        if (done == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        ASSERT_EQ(done, child) << "still reading after 5 seconds";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    unlink(fifo.c_str());
+    unlink(zero.c_str());
+    rmdir(folder);
 }
 
 TEST(LogReader, WrittenEntryReadsBack)

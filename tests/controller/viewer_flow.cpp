@@ -178,6 +178,48 @@ TEST(KelvaraViewer, TheChooserFollowsTheLastChosenFolder)
     EXPECT_EQ(table[2].substr(0, 8), " 640  8\t");
 }
 
+TEST(KelvaraViewer, AStartFolderPastWindowsPathLengthIsGoneBackTo)
+{
+    // Kelvara starts in a folder whose path is longer than 260 characters
+    // (Linux allows it) and a log is chosen in a short one: the batch after
+    // it still writes to the start folder's log, not to the chosen folder's.
+    support::TempFolder top("kelvara_deep");
+    std::string deep = top.Path();
+    for (int i = 0; i < 3; ++i) {
+        deep += "/" + std::string(100, 'd');
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    ASSERT_GT(deep.size(), 300u);
+    const std::string other = top.File("other");
+    ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+    {
+        fixtures::LogWriter log(other + "/VideoLog.txt");
+        log.Entry("3/3/2025 8:0:0 \n");
+    }
+    const std::string chosen = fixtures::ReadBytes(other + "/VideoLog.txt");
+    const std::string input = "menu 15; wait 30; text " + other + "/VideoLog.txt; key ENTER; wait 30; "
+                              "menu 12; wait 30; menu 9";
+    support::ProgramRun ran = support::RunHeadless({
+        .program = KELVARA_PATH,
+        .tail = "b8 novesa runsecs 1",
+        .folder = deep,
+        .defaults = {},
+        .env = {{"W32_MODES", "640x480x8@60,1024x768x32@75"},
+                {"W32_DISPLAY", "1024x768x32@75"},
+                {"W32_CLOCK_SCALE", "100"},
+                {"W32_INPUT", input}},
+        .outputName = "stderr.txt",
+        .limitMs = 60000,
+    });
+    ASSERT_TRUE(ran.exited) << ran.output;
+    EXPECT_EQ(ran.output.find("W32_INPUT step"), std::string::npos) << ran.output;
+    EXPECT_EQ(fixtures::ReadBytes(other + "/VideoLog.txt"), chosen);
+    bool exists = false;
+    std::string log = support::ReadFileBytes(deep + "/VideoLog.txt", &exists);
+    EXPECT_TRUE(exists);
+    EXPECT_NE(log.find("  640  480  8 "), std::string::npos) << log;
+}
+
 TEST(KelvaraViewer, ARunOverTheTableLeavesTheEntryReadBefore)
 {
     // The batch destroys only the test panel: the table stays, comes back

@@ -372,6 +372,27 @@ TEST(Modes, ReturnGoesToTheStartUpSettingUntilOneIsStored)
                          "back 800x600x16@60 file 800x600x16@60 env 800x600x16@60"});
 }
 
+TEST(Modes, AStoredSettingBelow640x480IsNoSetting)
+{
+    // The layer stores only settings it offers: a smaller one in the file is
+    // damage, and neither the setting in force nor the one to return to.
+    struct Case { const char* stored; const char* sees; const char* caps; } cases[] = {
+        {"1x1x8@60", "1024x768x32@60", "caps 1024 32 60"},
+        {"320x200x32@70", "1024x768x32@60", "caps 1024 32 60"},
+        {"639x480x16@60", "1024x768x32@60", "caps 1024 32 60"},
+        {"640x479x16@60", "1024x768x32@60", "caps 1024 32 60"},
+        {"640x480x16@75", "640x480x16@75", "caps 640 16 75"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Folder folder;
+        mkdir(folder.config().c_str(), 0700);
+        std::ofstream(folder.config() + "/display") << c.stored << "\n";
+        auto child = testchild::run("ModesChild.Current", base(folder, "", ""));
+        expect_lines(child, {std::string("sees ") + c.sees + " stored " + c.sees, c.caps});
+    }
+}
+
 TEST(Modes, TheStartUpSettingCanBeMadeAgainWhenTheListLeavesItOut)
 {
     Folder folder;
