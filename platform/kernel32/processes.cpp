@@ -6,6 +6,7 @@
 // run directly with the same search.
 #include <windows.h>
 
+#include "kernel32/children.h"
 #include "kernel32/last_error.h"
 
 #include <fcntl.h>
@@ -42,6 +43,7 @@ struct Process {
 // process handle with the low bit set.
 constexpr uintptr_t handle_base = 0x3C000;
 std::vector<std::unique_ptr<Process>> processes;
+void (*child_started)() = nullptr;
 
 Process* process_of(HANDLE handle, bool allow_thread = false)
 {
@@ -271,10 +273,17 @@ BOOL start(const std::string& program, const std::string& tail, LPVOID environme
     info->hThread = reinterpret_cast<HANDLE>(reinterpret_cast<uintptr_t>(process) | 1);
     info->dwProcessId = DWORD(pid);
     info->dwThreadId = DWORD(pid);
+    if (child_started)
+        child_started();
     return TRUE;
 }
 
 }  // namespace
+
+void w32::kernel::set_child_started_hook(void (*hook)())
+{
+    child_started = hook;
+}
 
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
                     DWORD, LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA,

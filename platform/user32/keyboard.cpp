@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "display/display.h"
+#include "kernel32/children.h"
 #include "kernel32/clock.h"
 #include "user32/key_script.h"
 #include "user32/keyboard_state.h"
@@ -55,6 +56,18 @@ Keyboard& keyboard()
 // Set from the presenter's thread; read and cleared on the program's.
 std::atomic<bool> presenter_pressed[256];
 std::atomic<bool> mouse_down[3];
+
+// The asynchronous key state belongs to the whole system: a program started
+// from here reads (and so takes) the presses made before it, as its first
+// read does on Windows. Left here, an Escape that closed a menu before Run
+// Tests would count against the parent's reading after the first run and end
+// the batch there. Keys held stay held.
+void forget_presses()
+{
+    for (auto& pressed : presenter_pressed)
+        pressed.store(false, std::memory_order_relaxed);
+}
+const bool forgets_on_child = (w32::kernel::set_child_started_hook(forget_presses), true);
 
 // GetKeyState's keys: down, and toggled by each press (as Caps Lock is).
 bool message_down[256];

@@ -1,6 +1,6 @@
 // The main window's menu commands that need no batch and no log: nothing
 // selected, the caption while settings are tried, the help boxes that only
-// "OK" closes, and the ways the program ends.
+// "OK" closes, the ways the program ends, and Escape used before a batch.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -213,6 +213,25 @@ TEST(KelvaraMenu, ExitAfterRunTestsAppendsTheReport)
         EXPECT_NE(log.find("  640  480  8 "), std::string::npos) << c.what << log;
         size_t commands = log.find("  Commands B8 RUNSECS 1\r\n\r\n");
         EXPECT_EQ(commands != std::string::npos, c.report) << c.what << log;
+    }
+}
+
+TEST(KelvaraMenu, EscapeUsedBeforeRunTestsLeavesTheBatchWhole)
+{
+    // Escape that closed a menu, or fell on the panel, before Run Tests is
+    // no reason to stop the batch after its first setting.
+    const char* const before[] = {"key ESC", "key F10; key ESC", "key ALT; key DOWN; key ESC; key ESC"};
+    for (const char* keys : before) {
+        KelvaraFolder folder;
+        KelvaraRun run = folder.Run("b8 b32 runsecs 1",
+                                    {{"W32_MODES", "640x480x8@60,1024x768x32@60"},
+                                     {"W32_DISPLAY", "1024x768x32@60"},
+                                     {"W32_CLOCK_SCALE", "100"},
+                                     {"W32_INPUT", std::string(keys) + "; wait 30; menu 12; wait 30; menu 9"}});
+        ASSERT_TRUE(run.exited) << keys << run.stderrText;
+        EXPECT_NE(run.logBytes.find("  640  480  8 "), std::string::npos) << keys << run.logBytes;
+        EXPECT_NE(run.logBytes.find(" 1024  768 32 "), std::string::npos) << keys << run.logBytes;
+        EXPECT_EQ(Count(run.logBytes, "ESCAPE Pressed"), 0) << keys << run.logBytes;
     }
 }
 

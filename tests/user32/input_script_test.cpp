@@ -233,6 +233,26 @@ TEST(InputScriptRun, ScriptedEscapeShowsInTheAsynchronousKeyState)
     DestroyWindow(w);
 }
 
+// The key state is the system's: a program started from here takes the
+// presses made before it, and the parent's next read no longer sees them.
+TEST(InputScriptRun, AProgramStartedTakesTheEarlierPresses)
+{
+    HWND w = Parent("ScriptAsyncChild", 0, 0);
+    GetAsyncKeyState(VK_ESCAPE);
+    Play("key esc");
+    RunLoop();
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    char line[] = "true";
+    ASSERT_TRUE(CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
+    WaitForSingleObject(child.hProcess, INFINITE);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
+    DestroyWindow(w);
+}
+
 TEST(InputScriptRun, CloseClicksTheFrontWindowsCloseBox)
 {
     HWND back = Parent("ScriptCloseBack", 0, 0);
