@@ -368,6 +368,11 @@ bool program_waits() { return state().presenter->program_waits(); }
 
 bool key_down(int vk) { return state().presenter->key_down(vk); }
 
+void refresh_keys()
+{
+    if (state_made) state().presenter->refresh_keys();  // no display: no keyboard to read
+}
+
 const char* presenter_name() { return state().presenter->name(); }
 
 namespace {

@@ -106,6 +106,10 @@ bool program_waits();
 // the keys the input script holds down.
 bool key_down(int vk);
 
+// Waits until key_down answers from the keyboard as it stands now (under
+// X11 the keymap is otherwise read once a frame).
+void refresh_keys();
+
 // "headless" or "x11" (for messages and benchmarks' labels).
 const char* presenter_name();
 

@@ -29,6 +29,10 @@ public:
     // The asynchronous key state: whether a key is down now.
     virtual bool key_down(int vk) const = 0;
 
+    // Brings the key state up to date now, for a reading that must not miss
+    // a key that went down a moment ago (by default it already is).
+    virtual void refresh_keys() {}
+
     // The program waits for input with nothing queued: a presenter may send
     // some now. False when no input can ever come from it.
     virtual bool program_waits() = 0;

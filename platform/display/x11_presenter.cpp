@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +80,7 @@ public:
         release_image(talk);
         if (dpy_ && talk) XCloseDisplay(dpy_);
         if (stop_fd_ >= 0) close(stop_fd_);
+        if (keys_fd_ >= 0) close(keys_fd_);
     }
 
     const char* start()
@@ -130,7 +132,8 @@ public:
         XFlush(dpy_);
 
         stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (stop_fd_ < 0) return "no eventfd";
+        keys_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (stop_fd_ < 0 || keys_fd_ < 0) return "no eventfd";
         thread_ = std::thread([this] { run(); });
         return nullptr;
     }
@@ -160,6 +163,19 @@ public:
         for (KeyCode code : keycodes_[vk])
             if (code && (keymap_[code >> 3].load(std::memory_order_relaxed) >> (code & 7) & 1)) return true;
         return false;
+    }
+
+    // A reading taken just after a child program ended (Escape held to stop
+    // a batch, say) must not come from a keymap read before the key went
+    // down: the scan-out thread reads it now, at most a round trip away.
+    void refresh_keys() override
+    {
+        if (lost()) return;
+        std::unique_lock<std::mutex> hold(keys_lock_);
+        const uint64_t asked = ++keys_asked_;
+        const uint64_t one = 1;
+        (void)!write(keys_fd_, &one, sizeof one);
+        keys_read_.wait_for(hold, std::chrono::milliseconds(500), [&] { return keys_done_ >= asked || lost(); });
     }
 
     // The program's thread swaps the framebuffer while no frame reads it;
@@ -373,6 +389,33 @@ private:
         }
     }
 
+    // Reads the server's keymap into the key state; false when the server is gone.
+    bool read_keymap()
+    {
+        char keys[32];
+        XQueryKeymap(dpy_, keys);
+        if (lost()) return false;
+        for (int i = 0; i < 32; ++i) keymap_[i].store(uint8_t(keys[i]), std::memory_order_relaxed);
+        return true;
+    }
+
+    void answer_key_requests()
+    {
+        uint64_t count;
+        if (read(keys_fd_, &count, sizeof count) != sizeof count) return;
+        uint64_t asked;
+        {
+            std::lock_guard<std::mutex> hold(keys_lock_);
+            asked = keys_asked_;
+        }
+        read_keymap();
+        {
+            std::lock_guard<std::mutex> hold(keys_lock_);
+            keys_done_ = asked;
+        }
+        keys_read_.notify_all();
+    }
+
     void post_motion()
     {
         if (motion_)
@@ -406,9 +449,15 @@ private:
                 }
             }
             const auto now = clock::now();
-            pollfd fds[2] = {{x_fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+            pollfd fds[3] = {{x_fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}, {keys_fd_, POLLIN, 0}};
             const int wait_ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
-            if (poll(fds, 2, wait_ms) > 0 && (fds[1].revents & POLLIN)) break;
+            if (poll(fds, 3, wait_ms) > 0) {
+                if (fds[1].revents & POLLIN) break;
+                if (fds[2].revents & POLLIN) {
+                    std::lock_guard<std::mutex> hold(frame_lock_);
+                    if (!lost()) answer_key_requests();
+                }
+            }
         }
         std::lock_guard<std::mutex> hold(frame_lock_);
         if (resized_ && !lost()) follow_resize();
@@ -426,10 +475,7 @@ private:
             }
             apply_title(title.c_str());
         }
-        char keys[32];
-        XQueryKeymap(dpy_, keys);
-        if (lost()) return;
-        for (int i = 0; i < 32; ++i) keymap_[i].store(uint8_t(keys[i]), std::memory_order_relaxed);
+        if (!read_keymap()) return;
 
         Box b = damage_.take();
         if (scanout_->follow_palette()) full_ = true;
@@ -468,6 +514,10 @@ private:
     std::string title_;
     std::atomic<bool> title_new_{false};
     int stop_fd_ = -1;
+    int keys_fd_ = -1;                    // the program asks for a fresh keymap
+    std::mutex keys_lock_;
+    std::condition_variable keys_read_;
+    uint64_t keys_asked_ = 0, keys_done_ = 0;  // under keys_lock_
     std::thread thread_;
 };
 

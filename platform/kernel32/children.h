@@ -3,8 +3,11 @@
 
 namespace w32::kernel {
 
-// Called on the caller's thread each time CreateProcessA has started a
-// program (one hook; null removes it).
-void set_child_started_hook(void (*hook)());
+enum class ChildEvent { started, ended };
+
+// Called on the caller's thread when CreateProcessA has started a program,
+// and when a wait or a look at its exit code finds that it has ended (one
+// hook; null removes it).
+void set_child_hook(void (*hook)(ChildEvent));
 
 }  // namespace w32::kernel

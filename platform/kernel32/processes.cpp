@@ -43,7 +43,7 @@ struct Process {
 // process handle with the low bit set.
 constexpr uintptr_t handle_base = 0x3C000;
 std::vector<std::unique_ptr<Process>> processes;
-void (*child_started)() = nullptr;
+void (*child_hook)(w32::kernel::ChildEvent) = nullptr;
 
 Process* process_of(HANDLE handle, bool allow_thread = false)
 {
@@ -232,6 +232,8 @@ bool reap(Process& process, bool block)
         return false;
     process.ended = true;
     process.exit_code = WIFEXITED(status) ? DWORD(WEXITSTATUS(status)) : DWORD(128 + WTERMSIG(status));
+    if (child_hook)
+        child_hook(w32::kernel::ChildEvent::ended);
     return true;
 }
 
@@ -273,16 +275,16 @@ BOOL start(const std::string& program, const std::string& tail, LPVOID environme
     info->hThread = reinterpret_cast<HANDLE>(reinterpret_cast<uintptr_t>(process) | 1);
     info->dwProcessId = DWORD(pid);
     info->dwThreadId = DWORD(pid);
-    if (child_started)
-        child_started();
+    if (child_hook)
+        child_hook(w32::kernel::ChildEvent::started);
     return TRUE;
 }
 
 }  // namespace
 
-void w32::kernel::set_child_started_hook(void (*hook)())
+void w32::kernel::set_child_hook(void (*hook)(ChildEvent))
 {
-    child_started = hook;
+    child_hook = hook;
 }
 
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,

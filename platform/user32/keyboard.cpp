@@ -57,17 +57,23 @@ Keyboard& keyboard()
 std::atomic<bool> presenter_pressed[256];
 std::atomic<bool> mouse_down[3];
 
-// The asynchronous key state belongs to the whole system: a program started
+// The asynchronous key state belongs to the whole system. A program started
 // from here reads (and so takes) the presses made before it, as its first
-// read does on Windows. Left here, an Escape that closed a menu before Run
+// read does on Windows: left here, an Escape that closed a menu before Run
 // Tests would count against the parent's reading after the first run and end
-// the batch there. Keys held stay held.
-void forget_presses()
+// the batch there. Keys held stay held. When the program has ended, the
+// parent's next reading is of the keyboard as it is then: the child may have
+// ended because of a key held a moment ago.
+void follow_child(w32::kernel::ChildEvent event)
 {
-    for (auto& pressed : presenter_pressed)
-        pressed.store(false, std::memory_order_relaxed);
+    if (event == w32::kernel::ChildEvent::started) {
+        for (auto& pressed : presenter_pressed)
+            pressed.store(false, std::memory_order_relaxed);
+    } else {
+        w32::display::refresh_keys();
+    }
 }
-const bool forgets_on_child = (w32::kernel::set_child_started_hook(forget_presses), true);
+const bool follows_children = (w32::kernel::set_child_hook(follow_child), true);
 
 // GetKeyState's keys: down, and toggled by each press (as Caps Lock is).
 bool message_down[256];

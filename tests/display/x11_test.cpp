@@ -4,12 +4,17 @@
 // reaches the program. Skipped where Xvfb, xdotool or ImageMagick's import
 // are missing.
 #include <gtest/gtest.h>
+#include "display/damage.h"
+#include "display/presenter.h"
 #include "display_env.h"
 #include "runner/picture_png.h"
+#include "surface/surface.h"
 #include "xserver.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <dirent.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -308,6 +313,51 @@ TEST(X11Tarnel, RunsToTheEndOnA16BitXScreen)
     EXPECT_NE(log.find("  640  480 16 "), std::string::npos) << log;
     struct stat st;
     EXPECT_EQ(stat((folder + "/shots/0001.png").c_str(), &st), 0) << "the run showed nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// The keymap is read once a frame; a program that must not miss a key that
+// went down a moment ago (Kelvara after a run ended by Escape held) asks for
+// it to be read now. The key goes down through XTEST on the test's own
+// connection, just before the reading; several presses, so that a frame
+// falling between by luck cannot pass the test.
+TEST(X11Keymap, ARefreshSeesAKeyPressedAMomentAgo)
+{
+    using FakeKey = int (*)(::Display*, unsigned, int, unsigned long);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    FakeKey fake_key = xtst ? reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent")) : nullptr;
+    if (xtest::Find("Xvfb").empty() || !fake_key) GTEST_SKIP() << "needs Xvfb and libXtst";
+    xtest::Xvfb x;
+    ASSERT_TRUE(x.Start(800, 600, 24));
+    ::Display* d = XOpenDisplay(x.Display().c_str());
+    ASSERT_NE(d, nullptr);
+    const unsigned escape = XKeysymToKeycode(d, XK_Escape);
+    const char* before = std::getenv("DISPLAY");
+    const std::string kept = before ? before : "";
+    setenv("DISPLAY", x.Display().c_str(), 1);
+    auto screen = w32::create_surface(320, 240, 32);
+    w32::display::DamageBox damage;
+    const char* why = nullptr;
+    auto presenter = w32::display::open_x11_presenter(*screen, damage, &why);
+    if (before) setenv("DISPLAY", kept.c_str(), 1);
+    else unsetenv("DISPLAY");
+    ASSERT_TRUE(presenter) << why;
+    for (int round = 0; round < 10; ++round) {
+        fake_key(d, escape, True, 0);
+        XSync(d, False);
+        presenter->refresh_keys();
+        EXPECT_TRUE(presenter->key_down(0x1B)) << "round " << round;
+        fake_key(d, escape, False, 0);
+        XSync(d, False);
+        presenter->refresh_keys();
+        EXPECT_FALSE(presenter->key_down(0x1B)) << "round " << round;
+    }
+    presenter.reset();
+    XCloseDisplay(d);
+    dlclose(xtst);
 }
 
 }  // namespace
