@@ -380,7 +380,29 @@ private:
                 } else if (alt_held && press) {
                     alt_combined_ = true;
                 }
-                if (InputSink* in = input_sink()) in->key(press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP), vk);
+                InputSink* in = input_sink();
+                if (!in) break;
+                const UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+                constexpr int kShift = 0x10;
+                if (vk == kShift) {
+                    shift_sent_ = press;
+                    in->key(message, vk);
+                    break;
+                }
+                // A key sent to the window (XSendEvent, as xdotool type
+                // --window does) may carry Shift in its state alone, with no
+                // Shift key event before it: the press comes between a Shift
+                // down and up of its own, so that it types what X would. A
+                // Shift let go while the pointer was elsewhere is let go here.
+                const bool shift = (e.xkey.state & ShiftMask) != 0;
+                if (press && !shift && shift_sent_) {
+                    in->key(WM_KEYUP, kShift);
+                    shift_sent_ = false;
+                }
+                const bool own_shift = press && shift && !shift_sent_;
+                if (own_shift) in->key(WM_KEYDOWN, kShift);
+                in->key(message, vk);
+                if (own_shift) in->key(WM_KEYUP, kShift);
             }
             break;
         }
@@ -507,6 +529,7 @@ private:
     bool full_ = true;
     bool motion_ = false;
     bool alt_combined_ = false;          // a key went down while Alt was held
+    bool shift_sent_ = false;            // the last Shift event passed on was a press
     int motion_x_ = 0, motion_y_ = 0;
     KeyCode keycodes_[256][2] = {};
     std::atomic<uint8_t> keymap_[32] = {};

@@ -236,6 +236,13 @@ TEST_P(X11Input, ClicksKeysAndTheEscapeKeyReachTheProgram)
     ASSERT_EQ(Tool({xdotool_, "key", "alt+f"}), 0);
     EXPECT_TRUE(ProbeSaid("syskey 18")) << "Alt";
     EXPECT_TRUE(ProbeSaid("syskey 70")) << "Alt+F as a system key";
+    // Keys sent to the window carry Shift in their state alone (xdotool
+    // type --window sends no Shift key): they type what X would.
+    ASSERT_EQ(Tool({xdotool_, "type", "--window", window_, "A!"}), 0);
+    EXPECT_TRUE(ProbeSaid("char 65\n")) << "A";
+    EXPECT_TRUE(ProbeSaid("char 33\n")) << "!";
+    ASSERT_EQ(Tool({xdotool_, "type", "--window", window_, "b"}), 0);
+    EXPECT_TRUE(ProbeSaid("char 98\n")) << "b after them: no Shift left behind";
     if (c.x_width > c.width) {
         // With the pointer off the window the key goes elsewhere: only the
         // server's keymap can tell the program that Escape is down.

@@ -91,6 +91,10 @@ LRESULT CALLBACK ProbeProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
         std::printf("syskey %d\n", int(wParam));
         std::fflush(stdout);
         return 0;
+    case WM_CHAR:
+        std::printf("char %d\n", int(wParam));
+        std::fflush(stdout);
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(2);
         return 0;
