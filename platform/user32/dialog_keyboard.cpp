@@ -146,12 +146,16 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
         LRESULT code = dialog_code(msg->hwnd, msg);
         if (!(code & DLGC_WANTALLKEYS)) {
             switch (msg->wParam) {
-            case VK_TAB:
+            case VK_TAB: {
                 if (code & DLGC_WANTTAB)
                     break;
-                if (HWND next = GetNextDlgTabItem(dialog, current, (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0))
+                // Shift as of the Tab's message (a quick Shift+Tab is let go
+                // by the time it is handled), or held now.
+                const bool back = ((GetKeyState(VK_SHIFT) | GetAsyncKeyState(VK_SHIFT)) & 0x8000) != 0;
+                if (HWND next = GetNextDlgTabItem(dialog, current, back))
                     focus_dialog_control(dialog, next);
                 return TRUE;
+            }
             case VK_LEFT:
             case VK_UP:
             case VK_RIGHT:

@@ -597,7 +597,7 @@ bool menu_key(Window* window, UINT message, WPARAM key)
     Window* menu_window = menu_window_for(window);
     if (!menu_window)
         return false;
-    if (key == VK_MENU || (down && key == VK_F10 && !(GetAsyncKeyState(VK_SHIFT) & 0x8000))) {
+    if (key == VK_MENU || (down && key == VK_F10 && !((GetKeyState(VK_SHIFT) | GetAsyncKeyState(VK_SHIFT)) & 0x8000))) {
         Tracking t;
         if (!begin(t, menu_window))
             return false;
@@ -605,7 +605,7 @@ bool menu_key(Window* window, UINT message, WPARAM key)
         run(t);
         return true;
     }
-    bool alt = message == WM_SYSKEYDOWN || (GetAsyncKeyState(VK_MENU) & 0x8000);
+    bool alt = message == WM_SYSKEYDOWN || ((GetKeyState(VK_MENU) | GetAsyncKeyState(VK_MENU)) & 0x8000);
     if (!down || !alt || key > 0xFF || !std::isalnum(int(key)))
         return false;
     int index = item_with_key(menu_window->menu, std::toupper(int(key)));

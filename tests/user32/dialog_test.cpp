@@ -656,6 +656,13 @@ TEST(Dialog, TabOrderArrowGroupsAndTheDefaultButton)
     pump_dialog(d);
     w32::testing::set_key_state(VK_SHIFT, false);
     EXPECT_EQ(GetFocus(), item(36));
+    // A quick Shift+Tab has let Shift go before the Tab is handled: Shift
+    // counts as of the Tab's message.
+    w32::display::input_sink()->key(WM_KEYDOWN, VK_SHIFT);
+    press(VK_TAB);
+    w32::display::input_sink()->key(WM_KEYUP, VK_SHIFT);
+    pump_dialog(d);
+    EXPECT_EQ(GetFocus(), item(35));
     // DM_SETDEFID moves the default.
     EXPECT_EQ(SendMessageA(d, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
     SendMessageA(d, DM_SETDEFID, 35, 0);
