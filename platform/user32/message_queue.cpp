@@ -443,11 +443,15 @@ BOOL TranslateMessage(const MSG* msg)
         return FALSE;
     // Shift as of this message, not as the keyboard stands now.
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    const int ch = w32::display::char_of_key(int(msg->wParam), shift);
-    if (!ch)
-        return FALSE;
+    int ch = w32::display::char_of_key(int(msg->wParam), shift);
     // With Alt held a character is a menu's access key.
     const bool alt = msg->message == WM_SYSKEYDOWN && (msg->lParam & (LPARAM(1) << 29));
+    // Control with a letter types its control character (Ctrl+A is 1), with
+    // another printing key nothing: no text control takes it as the letter.
+    if (ch > 0x20 && !alt && (GetKeyState(VK_CONTROL) & 0x8000))
+        ch = msg->wParam >= 'A' && msg->wParam <= 'Z' ? int(msg->wParam - 'A' + 1) : 0;
+    if (!ch)
+        return FALSE;
     if (msg->message == WM_SYSKEYDOWN && !alt)
         return FALSE;
     posted.push_front(make(msg->hwnd, alt ? WM_SYSCHAR : WM_CHAR, WPARAM(ch), msg->lParam));

@@ -6,6 +6,7 @@
 #include "user32/recorder.h"
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -96,4 +97,38 @@ TEST(Input, MouseAndKeysGoWhereWindowsSendThem)
     EXPECT_FALSE(IsWindow(w));
 }
 
+// The characters keys type with Shift or Control held: Control with a
+// letter is its control character, with a digit nothing.
+TEST(Input, ShiftAndControlWithAKey)
+{
+    HWND w = framed("ModifiedKeys", 100, 50);
+    struct {
+        int modifier, key;
+        std::vector<WPARAM> chars;
+    } cases[] = {
+        {VK_SHIFT, '1', {'!'}},
+        {VK_SHIFT, 'Q', {'Q'}},
+        {VK_CONTROL, 'A', {1}},
+        {VK_CONTROL, 'Z', {26}},
+        {VK_CONTROL, '1', {}},
+        {VK_CONTROL, VK_SPACE, {' '}},
+    };
+    for (const auto& c : cases) {
+        rec::log().clear();
+        w32::display::InputSink* in = w32::display::input_sink();
+        in->key(WM_KEYDOWN, c.modifier);
+        in->key(WM_KEYDOWN, c.key);
+        in->key(WM_KEYUP, c.key);
+        in->key(WM_KEYUP, c.modifier);
+        pump();
+        std::vector<WPARAM> got;
+        for (const rec::Message& m : rec::log())
+            if (m.window == w && m.message == WM_CHAR)
+                got.push_back(m.wParam);
+        EXPECT_EQ(got, c.chars) << c.modifier << "+" << c.key;
+    }
+    DestroyWindow(w);
+}
+
 }  // namespace
+
