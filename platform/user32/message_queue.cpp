@@ -191,9 +191,18 @@ void deliver_wheel(int delta, POINT at)
                          MAKELPARAM(at.x, at.y)));
 }
 
+// The X window's close button stands for the program's own window: the
+// first owner of the active window (a main window under its modeless
+// dialogs) when it takes input, else the active window itself (a modal box
+// in front of its disabled owner).
 void deliver_close()
 {
     Window* target = active_window();
+    Window* root = target;
+    while (root && root->owner)
+        root = find(root->owner);
+    if (root && root != target && root->enabled && root->visible)
+        target = root;
     if (!target)
         for (Window* top : top_level_windows())
             if (top->visible) {

@@ -1,7 +1,7 @@
 // Kelvara on a real X server (Xvfb), driven as a person would with xdotool:
 // a click on a check box of the panel, the Help menu from the keyboard, the
-// About box's OK and the panel's Exit, each read back from the window trees.
-// Skipped where Xvfb or xdotool are missing.
+// About box's OK and the panel's Exit, each read back from the window trees;
+// the X window's close button. Skipped where Xvfb or xdotool are missing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -11,6 +11,8 @@
 #include <vector>
 #include "display/xserver.h"
 #include "kelvara_child.h"
+#include "log_fixtures.h"
+#include <X11/Xlib.h>  // after the tests' headers: its macros (Bool) would rename their words
 
 namespace {
 
@@ -109,4 +111,65 @@ TEST(KelvaraX11, ClickKeysAndMenuThroughTheXServer)
     EXPECT_EQ(xtest::Wait(kelvara, 30), 0) << "Exit ends the program";
 }
 
+// The X window's close button (WM_DELETE_WINDOW, as a window manager
+// sends it) closes the main window, so the program ends, whichever of the
+// main window's modeless dialogs is active.
+TEST(KelvaraX11, TheXWindowsCloseButtonEndsTheProgram)
+{
+    const std::string xdotool = xtest::Find("xdotool");
+    if (xtest::Find("Xvfb").empty() || xdotool.empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    const struct {
+        const char* what;
+        const char* active;  // the dialog in front when the close comes
+        int button;          // the panel's button that brings it, or 0
+    } cases[] = {{"the panel", " Test Panel", 0}, {"the results table", "Results", 937}};
+    for (const auto& c : cases) {
+        KelvaraFolder folder;
+        fixtures::LogWriter(folder.Path() + "/VideoLog.txt").Entry();
+        const std::string shots = folder.Path() + "/xshots";
+        mkdir(shots.c_str(), 0700);
+        xtest::Xvfb x;
+        ASSERT_TRUE(x.Start(1024, 768, 24)) << "Xvfb did not start";
+        const xtest::Env env = {{"DISPLAY", x.Display()},
+                                {"W32_PRESENTER", "x11"},
+                                {"W32_DISPLAY", "1024x768x32@60"},
+                                {"W32_MODES", "640x480x8@60,1024x768x32@60"},
+                                {"W32_SNAPSHOT_DIR", shots},
+                                {"W32_CONFIG_DIR", folder.Path() + "/config"}};
+        pid_t kelvara = xtest::Spawn({"/usr/bin/env", "-C", folder.Path(), KELVARA_PATH}, env,
+                                     folder.Path() + "/x.out", folder.Path() + "/x.err");
+        ASSERT_GT(kelvara, 0);
+        std::string id;
+        ASSERT_EQ(xtest::Run({xdotool, "search", "--sync", "--name", "Function Timing Test"},
+                             {{"DISPLAY", x.Display()}}, &id, folder.Path()),
+                  0);
+        JsonValue tree;
+        ASSERT_TRUE(AwaitTree(shots, [](const JsonValue& t) { return PanelControl(t, 934) != nullptr; }, &tree))
+            << c.what << ReadText(folder.Path() + "/x.err");
+        if (c.button) {
+            std::vector<std::string> words = {xdotool, "mousemove"};
+            for (const std::string& v : Centre(*PanelControl(tree, c.button)))
+                words.push_back(v);
+            words.insert(words.end(), {"click", "1"});
+            ASSERT_EQ(xtest::Run(words, {{"DISPLAY", x.Display()}}, nullptr, folder.Path()), 0);
+        }
+        ASSERT_TRUE(AwaitTree(shots, [&](const JsonValue& t) { return t["caption"].text == c.active; }, &tree))
+            << c.what;
+        ::Display* d = XOpenDisplay(x.Display().c_str());
+        ASSERT_NE(d, nullptr);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = Window(std::stoul(id.substr(0, id.find('\n'))));
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+        XCloseDisplay(d);
+        EXPECT_EQ(xtest::Wait(kelvara, 30), 0) << c.what << ": the program goes on";
+    }
+}
+
 }  // namespace
+

@@ -40,6 +40,33 @@ TEST(Input, CloseRequestClosesTheActiveWindow)
     EXPECT_FALSE(IsWindow(w));
 }
 
+// The X window's close button closes the program's main window, also while
+// one of its modeless dialogs is active; while a modal box has disabled it,
+// the box gets the close instead.
+TEST(Input, CloseRequestGoesToTheMainWindowOfTheActiveOne)
+{
+    for (bool modal : {false, true}) {
+        HWND main = framed("CloseMain", 0, 0);
+        HWND owned = CreateWindowExA(0, rec::recording_class("CloseOwned"), "owned", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                     20, 20, 100, 80, main, nullptr, nullptr, nullptr);
+        ShowWindow(owned, SW_SHOW);
+        if (modal)
+            EnableWindow(main, FALSE);
+        pump();
+        ASSERT_EQ(GetActiveWindow(), owned);
+        rec::log().clear();
+        w32::display::input_sink()->close_request();
+        pump();
+        EXPECT_EQ(rec::sent_to(main, {WM_CLOSE}).size(), modal ? 0u : 1u) << "modal " << modal;
+        EXPECT_EQ(rec::sent_to(owned, {WM_CLOSE}).size(), modal ? 1u : 0u) << "modal " << modal;
+        EXPECT_EQ(IsWindow(main) != FALSE, modal);
+        if (IsWindow(owned))
+            DestroyWindow(owned);
+        if (IsWindow(main))
+            DestroyWindow(main);
+    }
+}
+
 TEST(Input, CloseBoxOfTheCaption)
 {
     HWND w = framed("CloseBox", 100, 50);
