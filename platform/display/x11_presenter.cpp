@@ -59,6 +59,20 @@ int note_shm_error(::Display*, XErrorEvent*)
     return 0;
 }
 
+// The presenter's window, and the handler Xlib had before ours (it ends the
+// process). A request that reaches the window after another client
+// destroyed it (xdotool windowclose) fails harmlessly: the DestroyNotify on
+// its way ends the showing.
+std::atomic<unsigned long> shown_window{0};
+XErrorHandler xlib_error_handler = nullptr;
+int note_x_error(::Display* d, XErrorEvent* e)
+{
+    if ((e->error_code == BadWindow || e->error_code == BadDrawable) &&
+        e->resourceid == shown_window.load(std::memory_order_relaxed))
+        return 0;
+    return xlib_error_handler ? xlib_error_handler(d, e) : 0;
+}
+
 class X11 final : public Presenter {
 public:
     X11(const Surface& screen, DamageBox& damage) : screen_(screen), damage_(damage) {}
@@ -108,6 +122,9 @@ public:
                            PointerMotionMask | StructureNotifyMask;
         window_ = XCreateWindow(dpy_, RootWindow(dpy_, scr), 0, 0, unsigned(out_w_), unsigned(out_h_), 0, depth,
                                 InputOutput, visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attrs);
+        shown_window.store(window_, std::memory_order_relaxed);
+        if (XErrorHandler previous = XSetErrorHandler(note_x_error); previous != note_x_error)
+            xlib_error_handler = previous;
         fix_window_size();
         if (XClassHint* hint = XAllocClassHint()) {
             char name[] = "w32layer";
@@ -147,7 +164,8 @@ public:
 
     bool lost() const
     {
-        return server_lost.load(std::memory_order_relaxed) || broken_.load(std::memory_order_relaxed);
+        return server_lost.load(std::memory_order_relaxed) || broken_.load(std::memory_order_relaxed) ||
+               window_gone_.load(std::memory_order_relaxed);
     }
 
     const char* name() const override { return lost() ? "headless" : "x11"; }
@@ -330,6 +348,15 @@ private:
         switch (e.type) {
         case Expose:
             full_ = true;
+            break;
+        case DestroyNotify:
+            // Destroyed from outside: as the close button, and nothing is
+            // shown or read from the server any more.
+            if (e.xdestroywindow.window == window_) {
+                std::fprintf(stderr, "w32: the X window was destroyed; going on headless\n");
+                if (InputSink* in = input_sink()) in->close_request();
+                window_gone_.store(true, std::memory_order_relaxed);
+            }
             break;
         case ClientMessage:
             if (Atom(e.xclient.data.l[0]) == wm_delete_) { if (InputSink* in = input_sink()) in->close_request(); }
@@ -526,6 +553,7 @@ private:
     std::mutex frame_lock_;
     bool resized_ = false;                // under frame_lock_
     std::atomic<bool> broken_{false};     // no image for the new setting: shown no more
+    std::atomic<bool> window_gone_{false};  // another client destroyed the window
     bool full_ = true;
     bool motion_ = false;
     bool alt_combined_ = false;          // a key went down while Alt was held

@@ -368,3 +368,44 @@ TEST(X11Keymap, ARefreshSeesAKeyPressedAMomentAgo)
 }
 
 }  // namespace
+
+namespace {
+
+// Another client destroying the X window (xdotool windowclose) while Tarnel
+// draws: the requests already on their way fail harmlessly, and the program
+// takes it as its close button, ending the run without a result line.
+TEST(X11Tarnel, WindowDestroyedFromOutsideClosesIt)
+{
+    const std::string xdotool = xtest::Find("xdotool");
+    if (xtest::Find("Xvfb").empty() || xdotool.empty()) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const std::string folder = ScratchDir() + "/tarnel-destroyed";
+    mkdir(folder.c_str(), 0700);
+    xtest::Xvfb x;
+    ASSERT_TRUE(x.Start(1024, 768, 24));
+    const pid_t pid = xtest::Spawn({"/usr/bin/env", "-C", folder, TARNEL_PATH, "RUN RUNSECS 1"},
+                                   {{"DISPLAY", x.Display()},
+                                    {"W32_PRESENTER", "x11"},
+                                    {"W32_DISPLAY", "640x480x16"},
+                                    {"W32_CONFIG_DIR", folder + "/config"}},
+                                   folder + "/tarnel.out", folder + "/tarnel.err");
+    ASSERT_GT(pid, 0);
+    std::string id;
+    ASSERT_EQ(xtest::Run({xdotool, "search", "--sync", "--name", "Function Timing Test"}, {{"DISPLAY", x.Display()}},
+                         &id, folder),
+              0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the first test's drawing
+    ASSERT_EQ(xtest::Run({xdotool, "windowclose", id.substr(0, id.find('\n'))}, {{"DISPLAY", x.Display()}}, nullptr,
+                         folder),
+              0);
+    EXPECT_EQ(xtest::Wait(pid, 30), 0);
+    std::string log;
+    if (FILE* f = std::fopen((folder + "/VideoLog.txt").c_str(), "rb")) {
+        char buffer[8192];
+        log.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+        std::fclose(f);
+    }
+    EXPECT_NE(log.find("Resolution"), std::string::npos) << "the run had begun: " << log;
+    EXPECT_EQ(log.find("  640  480 16 "), std::string::npos) << log;
+}
+
+}  // namespace
