@@ -12,7 +12,7 @@
 #include "display/xserver.h"
 #include "kelvara_child.h"
 #include "log_fixtures.h"
-#include <X11/Xlib.h>  // after the tests' headers: its macros (Bool) would rename their words
+#include "display/xclose.h"  // last: Xlib's macros would rename the other headers' words
 
 namespace {
 
@@ -32,6 +32,31 @@ std::vector<std::string> Centre(const JsonValue& control)
     return {std::to_string((r[0].Int() + r[2].Int()) / 2), std::to_string((r[1].Int() + r[3].Int()) / 2)};
 }
 
+// Kelvara through the X11 presenter on a fresh Xvfb screen of 1024 x 768,
+// snapshots into folder/xshots, the stored setting in folder/config.
+struct KelvaraOnX {
+    xtest::Xvfb x;
+    std::string shots;
+    pid_t pid = -1;
+
+    bool Start(const KelvaraFolder& folder, const char* setting, const char* modes)
+    {
+        shots = folder.Path() + "/xshots";
+        mkdir(shots.c_str(), 0700);
+        if (!x.Start(1024, 768, 24))
+            return false;
+        const xtest::Env env = {{"DISPLAY", x.Display()},
+                                {"W32_PRESENTER", "x11"},
+                                {"W32_DISPLAY", setting},
+                                {"W32_MODES", modes},
+                                {"W32_SNAPSHOT_DIR", shots},
+                                {"W32_CONFIG_DIR", folder.Path() + "/config"}};
+        pid = xtest::Spawn({"/usr/bin/env", "-C", folder.Path(), KELVARA_PATH}, env,
+                           folder.Path() + "/x.out", folder.Path() + "/x.err");
+        return pid > 0;
+    }
+};
+
 // A left click at the centre of a control, at its place on the root.
 template <typename Tool>
 int ClickAt(Tool& tool, const JsonValue& control)
@@ -49,19 +74,12 @@ TEST(KelvaraX11, ClickKeysAndMenuThroughTheXServer)
     if (xtest::Find("Xvfb").empty() || xdotool.empty())
         GTEST_SKIP() << "needs Xvfb and xdotool";
     KelvaraFolder folder;
-    const std::string shots = folder.Path() + "/xshots";
-    mkdir(shots.c_str(), 0700);
-    xtest::Xvfb x;
-    ASSERT_TRUE(x.Start(1024, 768, 24)) << "Xvfb did not start";
-    const xtest::Env env = {{"DISPLAY", x.Display()},
-                            {"W32_PRESENTER", "x11"},
-                            {"W32_DISPLAY", "1024x768x32@75"},
-                            {"W32_MODES", "640x480x8@60,800x600x16@60,1024x768x32@75,1280x1024x32@60"},
-                            {"W32_SNAPSHOT_DIR", shots},
-                            {"W32_CONFIG_DIR", folder.Path() + "/config"}};
-    pid_t kelvara = xtest::Spawn({"/usr/bin/env", "-C", folder.Path(), KELVARA_PATH}, env,
-                                 folder.Path() + "/x.out", folder.Path() + "/x.err");
-    ASSERT_GT(kelvara, 0);
+    KelvaraOnX on;
+    ASSERT_TRUE(on.Start(folder, "1024x768x32@75", "640x480x8@60,800x600x16@60,1024x768x32@75,1280x1024x32@60"))
+        << "Xvfb or Kelvara did not start";
+    xtest::Xvfb& x = on.x;
+    const std::string& shots = on.shots;
+    const pid_t kelvara = on.pid;
     auto tool = [&](std::vector<std::string> words) {
         words.insert(words.begin(), xdotool);
         return xtest::Run(words, {{"DISPLAY", x.Display()}}, nullptr, folder.Path());
@@ -127,19 +145,12 @@ TEST(KelvaraX11, TheXWindowsCloseButtonEndsTheProgram)
     for (const auto& c : cases) {
         KelvaraFolder folder;
         fixtures::LogWriter(folder.Path() + "/VideoLog.txt").Entry();
-        const std::string shots = folder.Path() + "/xshots";
-        mkdir(shots.c_str(), 0700);
-        xtest::Xvfb x;
-        ASSERT_TRUE(x.Start(1024, 768, 24)) << "Xvfb did not start";
-        const xtest::Env env = {{"DISPLAY", x.Display()},
-                                {"W32_PRESENTER", "x11"},
-                                {"W32_DISPLAY", "1024x768x32@60"},
-                                {"W32_MODES", "640x480x8@60,1024x768x32@60"},
-                                {"W32_SNAPSHOT_DIR", shots},
-                                {"W32_CONFIG_DIR", folder.Path() + "/config"}};
-        pid_t kelvara = xtest::Spawn({"/usr/bin/env", "-C", folder.Path(), KELVARA_PATH}, env,
-                                     folder.Path() + "/x.out", folder.Path() + "/x.err");
-        ASSERT_GT(kelvara, 0);
+        KelvaraOnX on;
+        ASSERT_TRUE(on.Start(folder, "1024x768x32@60", "640x480x8@60,1024x768x32@60"))
+            << "Xvfb or Kelvara did not start";
+        xtest::Xvfb& x = on.x;
+        const std::string& shots = on.shots;
+        const pid_t kelvara = on.pid;
         std::string id;
         ASSERT_EQ(xtest::Run({xdotool, "search", "--sync", "--name", "Function Timing Test"},
                              {{"DISPLAY", x.Display()}}, &id, folder.Path()),
@@ -156,17 +167,7 @@ TEST(KelvaraX11, TheXWindowsCloseButtonEndsTheProgram)
         }
         ASSERT_TRUE(AwaitTree(shots, [&](const JsonValue& t) { return t["caption"].text == c.active; }, &tree))
             << c.what;
-        ::Display* d = XOpenDisplay(x.Display().c_str());
-        ASSERT_NE(d, nullptr);
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = Window(std::stoul(id.substr(0, id.find('\n'))));
-        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
-        XCloseDisplay(d);
+        ASSERT_TRUE(xtest::SendDeleteWindow(x.Display(), std::stoul(id.substr(0, id.find('\n')))));
         EXPECT_EQ(xtest::Wait(kelvara, 30), 0) << c.what << ": the program goes on";
     }
 }

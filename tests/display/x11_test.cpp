@@ -10,6 +10,7 @@
 #include "runner/picture_png.h"
 #include "surface/surface.h"
 #include "xserver.h"
+#include "xclose.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -143,17 +144,7 @@ protected:
     // The window manager's close button.
     void SendDeleteWindow()
     {
-        ::Display* d = XOpenDisplay(x_.Display().c_str());
-        ASSERT_NE(d, nullptr);
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = Window(std::stoul(window_));
-        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
-        XCloseDisplay(d);
+        ASSERT_TRUE(xtest::SendDeleteWindow(x_.Display(), std::stoul(window_)));
     }
 
     std::string ProbeOutput() const
