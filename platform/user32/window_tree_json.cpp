@@ -122,7 +122,8 @@ void menu_members(std::string& out, HMENU menu, const std::vector<RECT>& places)
     out += ']';
 }
 
-void describe(std::string& out, Window* window)
+// The members that name a window: its handle, class, control id and text.
+void identity(std::string& out, const Window* window)
 {
     out += "{\"handle\":";
     number(out, (long long)reinterpret_cast<uintptr_t>(window->handle));
@@ -132,6 +133,11 @@ void describe(std::string& out, Window* window)
     number(out, window->parent ? control_id(window) : 0);
     out += ",\"text\":";
     quote(out, window->text);
+}
+
+void describe(std::string& out, Window* window)
+{
+    identity(out, window);
     out += ",\"rect\":";
     rect(out, screen_window_rect(window));
     out += ",\"style\":";
@@ -168,14 +174,7 @@ void describe_brief(std::string& out, const Window* window)
         out += "null";
         return;
     }
-    out += "{\"handle\":";
-    number(out, (long long)reinterpret_cast<uintptr_t>(window->handle));
-    out += ",\"class\":";
-    quote(out, window->window_class ? window->window_class->name : std::string());
-    out += ",\"id\":";
-    number(out, window->parent ? control_id(window) : 0);
-    out += ",\"text\":";
-    quote(out, window->text);
+    identity(out, window);
     out += '}';
 }
 

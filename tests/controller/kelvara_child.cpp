@@ -134,7 +134,7 @@ std::vector<std::string> TreeNames(const std::string& folder)
     if (DIR* dir = opendir(folder.c_str())) {
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
-            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
+            if (name.size() > 5 && name[0] != '.' && name.compare(name.size() - 5, 5, ".json") == 0)
                 names.push_back(name);
         }
         closedir(dir);
@@ -156,7 +156,7 @@ JsonValue NewestTree(const std::string& folder)
 
 bool AwaitTree(const std::string& folder, const std::function<bool(const JsonValue&)>& test, JsonValue* found)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     while (std::chrono::steady_clock::now() < until) {
         JsonValue tree = NewestTree(folder);
         if (test(tree)) {

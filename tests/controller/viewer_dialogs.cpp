@@ -179,13 +179,15 @@ TEST_F(ViewerDialogs, ChooserTransitions)
         RedisplayRequest = 0;
         EXPECT_EQ(ResultSelect(dialog.window, WM_COMMAND, test.command, 0), TRUE);
         EXPECT_EQ(!IsWindow(dialog.window), test.destroyed);
-        if (test.destroyed)
+        if (test.destroyed) {
             EXPECT_EQ(EntryChooserWindow, (HWND)NULL);
+        }
         EXPECT_EQ(ShowPanel, test.showPanel);
         EXPECT_EQ(ShowSelect, test.showSelect);
         EXPECT_EQ(RedisplayRequest, test.redisplay);
-        if (test.rows >= 0)
+        if (test.rows >= 0) {
             EXPECT_EQ(RowCount, test.rows);
+        }
         ASSERT_EQ(Boxes.size(), test.boxes.size());
         for (size_t i = 0; i < Boxes.size(); ++i)
             EXPECT_EQ(Boxes[i], "Cannot open log file|" + std::string(LogPath));

@@ -7,16 +7,11 @@
 // entry clicked and confirmed, and its table; OK and Exit with the mouse.
 // Skipped where Xvfb or xdotool are missing.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <algorithm>
-#include <chrono>
-#include <functional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 #include "display/xserver.h"
 #include "kelvara_child.h"
@@ -27,47 +22,9 @@ namespace {
 
 constexpr int kItemHeight = 16;  // a list box line: the system font's cell
 
-std::vector<std::string> TreeNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name.size() > 5 && name[0] != '.' && name.compare(name.size() - 5, 5, ".json") == 0)
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The newest window tree in the folder (Kelvara's or a Tarnel's it started:
-// they number their snapshots in one sequence), or a null value.
-JsonValue NewestTree(const std::string& folder)
-{
-    const std::vector<std::string> names = TreeNames(folder);
-    JsonValue tree;
-    for (auto it = names.rbegin(); it != names.rend(); ++it)
-        if (ParseJson(fixtures::ReadBytes(folder + "/" + *it), &tree, nullptr))
-            return tree;
-    return JsonValue();
-}
-
-// Polls for a tree that passes the test, up to a limit only a hang reaches.
-bool AwaitTree(const std::string& folder, const std::function<bool(const JsonValue&)>& test, JsonValue* found)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (std::chrono::steady_clock::now() < until) {
-        JsonValue tree = NewestTree(folder);
-        if (test(tree)) {
-            *found = tree;
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return false;
-}
+using watch::AwaitTree;
+using watch::NewestTree;
+using watch::TreeNames;
 
 const JsonValue* TopLevel(const JsonValue& tree, const std::string& cls)
 {

@@ -5,6 +5,7 @@
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +128,50 @@ inline Result run(const std::string& name, const std::vector<std::pair<std::stri
         close(out_pipe[0]);
         close(err_pipe[0]);
     }
+    return result;
+}
+
+// Runs test `name` as run() does, but with a terminal for its stdin, stdout
+// and stderr, `unset` removed from its environment, and `typed` written to
+// the terminal as keys. out holds everything the terminal showed.
+inline Result run_on_terminal(const std::string& name, const std::vector<std::pair<std::string, std::string>>& env,
+                              const std::vector<std::string>& unset, const std::string& typed,
+                              const std::vector<std::string>& wrapper = {})
+{
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string self = length > 0 ? std::string(path, size_t(length)) : "/proc/self/exe";
+    std::vector<std::string> words = wrapper;
+    words.insert(words.end(), {self, "--gtest_filter=" + name, "--gtest_brief=1"});
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    Result result;
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return result;
+    if (pid == 0) {
+        for (const std::string& key : unset)
+            unsetenv(key.c_str());
+        for (auto& [key, value] : env)
+            setenv(key.c_str(), value.c_str(), 1);
+        setenv("W32_TEST_CHILD", "1", 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (write(terminal, typed.data(), typed.size()) == ssize_t(typed.size())) {
+        char buffer[1024];
+        ssize_t n;
+        while ((n = read(terminal, buffer, sizeof buffer)) > 0)
+            result.out.append(buffer, size_t(n));
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
 

@@ -259,8 +259,9 @@ TEST(CurrentFolder, SetAndGet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
         EXPECT_EQ(SetCurrentDirectoryA(c.to.c_str()), c.ok ? TRUE : FALSE);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(GetLastError(), c.error);
+        }
         char folder[MAX_PATH];
         ASSERT_GT(GetCurrentDirectoryA(sizeof folder, folder), 0u);
         EXPECT_EQ(std::string(folder), c.after);

@@ -3,12 +3,7 @@
 
 #include "kernel32/run_child.h"
 
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -89,31 +84,10 @@ TEST(HeadlessBox, HeadlessBoxIsPrintedToStderr)
 TEST(HeadlessBox, AnsweredFromTheTerminal)
 {
     // The child's stdin is a terminal and W32_MSGBOX_ANSWER is unset: it asks.
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(length, 0);
-    self[length] = '\0';
-    int terminal = -1;
-    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        unsetenv("W32_MSGBOX_ANSWER");
-        setenv("W32_TEST_CHILD", "1", 1);
-        setenv("W32_PRESENTER", "headless", 1);
-        execl(self, self, "--gtest_filter=BoxChild.ShowThreeBoxes", "--gtest_brief=1", (char*)nullptr);
-        _exit(127);
-    }
     // A word, a unique prefix after a wrong word, and Enter for the default.
-    const char* typed = "cancel\nmaybe\ny\n\n";
-    ASSERT_EQ(write(terminal, typed, std::strlen(typed)), ssize_t(std::strlen(typed)));
-    std::string seen;
-    char buffer[1024];
-    ssize_t n;
-    while ((n = read(terminal, buffer, sizeof buffer)) > 0)
-        seen.append(buffer, size_t(n));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(terminal);
+    auto child = testchild::run_on_terminal("BoxChild.ShowThreeBoxes", {{"W32_PRESENTER", "headless"}},
+                                            {"W32_MSGBOX_ANSWER", "W32_INPUT"}, "cancel\nmaybe\ny\n\n");
+    const std::string& seen = child.out;
     EXPECT_NE(seen.find("answer (OK, Cancel) [OK]: "), std::string::npos) << seen;
     EXPECT_NE(seen.find("answer (Yes, No, Cancel) [No]: "), std::string::npos) << seen;
     EXPECT_NE(seen.find("answers 2 6 1"), std::string::npos) << seen;
@@ -124,31 +98,11 @@ TEST(HeadlessBox, AnInputScriptAnswersInsteadOfTheTerminal)
     // stdin is a terminal, but W32_INPUT drives the program: the boxes run as
     // dialogs and take the script's keys; once it is used up they end with
     // their default buttons, and nothing is asked on the terminal.
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(length, 0);
-    self[length] = '\0';
-    int terminal = -1;
-    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        unsetenv("W32_MSGBOX_ANSWER");
-        setenv("W32_TEST_CHILD", "1", 1);
-        setenv("W32_PRESENTER", "headless", 1);
-        setenv("W32_INPUT", "key ESC", 1);
-        execl(self, self, "--gtest_filter=BoxChild.ShowThreeBoxes", "--gtest_brief=1", (char*)nullptr);
-        _exit(127);
-    }
     // Enough Enters that a child asking the terminal would still end.
-    ASSERT_EQ(write(terminal, "\n\n\n", 3), 3);
-    std::string seen;
-    char buffer[1024];
-    ssize_t n;
-    while ((n = read(terminal, buffer, sizeof buffer)) > 0)
-        seen.append(buffer, size_t(n));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(terminal);
+    auto child = testchild::run_on_terminal("BoxChild.ShowThreeBoxes",
+                                            {{"W32_PRESENTER", "headless"}, {"W32_INPUT", "key ESC"}},
+                                            {"W32_MSGBOX_ANSWER"}, "\n\n\n");
+    const std::string& seen = child.out;
     EXPECT_EQ(seen.find("answer ("), std::string::npos) << seen;
     EXPECT_NE(seen.find("--- answer: Cancel (input)"), std::string::npos) << seen;
     EXPECT_NE(seen.find("answers 2 7 1"), std::string::npos) << seen;

@@ -35,11 +35,13 @@ TEST(WrapText, LinesFitAndLongWordsBreakAtTheLastCharacterThatFits)
         for (size_t i = 0; i < lines.size(); ++i) {
             const std::string& line = lines[i];
             ASSERT_FALSE(line.empty());
-            if (line.size() > 1)
+            if (line.size() > 1) {
                 EXPECT_LE(w32::user::text_width(dc, line), c.width) << line;
+            }
             // A line broken inside a word would have taken no more of it.
-            if (i + 1 < lines.size() && c.text.find(line + lines[i + 1].substr(0, 1)) != std::string::npos)
+            if (i + 1 < lines.size() && c.text.find(line + lines[i + 1].substr(0, 1)) != std::string::npos) {
                 EXPECT_GT(w32::user::text_width(dc, line + lines[i + 1].substr(0, 1)), c.width) << line;
+            }
             for (char ch : line)
                 if (ch != ' ')
                     joined += ch;

@@ -6,7 +6,6 @@
 #include "kernel32/run_child.h"
 #include "user32/testing.h"
 
-#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,34 +96,12 @@ TEST(X11Box, StartedFromATerminalTheBoxIsAskedInTheWindow)
     // presses in the window answer No.
     if (!testchild::on_path("xvfb-run") || !testchild::on_path("xdotool"))
         GTEST_SKIP() << "needs xvfb-run and xdotool";
-    char self[4096];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(length, 0);
-    self[length] = '\0';
-    int terminal = -1;
-    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        unsetenv("W32_MSGBOX_ANSWER");
-        unsetenv("W32_INPUT");
-        unsetenv("W32_PRESENTER");
-        setenv("W32_TEST_CHILD", "1", 1);
-        setenv("W32_DISPLAY", "640x480x24", 1);
-        setenv("W32_TEST_ACTION", "key", 1);
-        // Bounded, so that a box no key can reach fails instead of hanging.
-        execlp("timeout", "timeout", "60", "xvfb-run", "-a", "-s", "-screen 0 800x600x24", self,
-               "--gtest_filter=X11Child.AnswerABox", "--gtest_brief=1", (char*)nullptr);
-        _exit(127);
-    }
-    ASSERT_EQ(write(terminal, "\n\n\n", 3), 3);
-    std::string seen;
-    char buffer[1024];
-    ssize_t n;
-    while ((n = read(terminal, buffer, sizeof buffer)) > 0)
-        seen.append(buffer, size_t(n));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(terminal);
+    // Bounded, so that a box no key can reach fails instead of hanging.
+    auto child = testchild::run_on_terminal("X11Child.AnswerABox",
+                                            {{"W32_DISPLAY", "640x480x24"}, {"W32_TEST_ACTION", "key"}},
+                                            {"W32_MSGBOX_ANSWER", "W32_INPUT", "W32_PRESENTER"}, "\n\n\n",
+                                            {"timeout", "60", "xvfb-run", "-a", "-s", "-screen 0 800x600x24"});
+    const std::string& seen = child.out;
     EXPECT_EQ(seen.find("answer ("), std::string::npos) << seen;
     EXPECT_NE(seen.find("--- message box: Kelvara Windows Speed Tests (information)"), std::string::npos) << seen;
     EXPECT_NE(seen.find("--- buttons: [Yes] No Cancel"), std::string::npos) << seen;
