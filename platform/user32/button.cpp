@@ -216,10 +216,8 @@ LRESULT CALLBACK button_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lP
     bool group = kind_of(handle) == BS_GROUPBOX;
     switch (message) {
     case WM_NCCREATE:
-        if (Window* window = find(handle)) {
-            window->control = new ButtonState;
-            window->free_control = [](void* p) { delete static_cast<ButtonState*>(p); };
-        }
+        if (Window* window = find(handle))
+            attach_control<ButtonState>(*window);
         return DefWindowProcA(handle, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;

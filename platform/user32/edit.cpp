@@ -369,10 +369,8 @@ LRESULT CALLBACK edit_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lPar
     Edit* e = state_of(handle);
     switch (message) {
     case WM_NCCREATE:
-        if (Window* window = find(handle)) {
-            window->control = new Edit;
-            window->free_control = [](void* p) { delete static_cast<Edit*>(p); };
-        }
+        if (Window* window = find(handle))
+            attach_control<Edit>(*window);
         return DefWindowProcA(handle, message, wParam, lParam);
     case WM_CREATE:
         if (Window* window = find(handle); window && e) {

@@ -440,9 +440,7 @@ void create(HWND handle)
     Window* window = find(handle);
     if (!window)
         return;
-    auto* box = new ListBox;
-    window->control = box;
-    window->free_control = [](void* p) { delete static_cast<ListBox*>(p); };
+    auto* box = attach_control<ListBox>(*window);
     box->wants_vscroll = (window->style & WS_VSCROLL) != 0;
     box->wants_hscroll = (window->style & WS_HSCROLL) != 0;
     box->tabs = default_tabs();

@@ -29,6 +29,18 @@ Menu* lookup(HMENU handle)
     return menus[value - handle_base].get();
 }
 
+// An item by position (MF_BYPOSITION) or by command id; popups and
+// separators have no command id of their own.
+const MenuItem* item_of(const Menu& menu, UINT item, UINT flags)
+{
+    if (flags & MF_BYPOSITION)
+        return item < menu.items.size() ? &menu.items[item] : nullptr;
+    for (const MenuItem& i : menu.items)
+        if (!i.popup && !(i.flags & MF_SEPARATOR) && i.id == item)
+            return &i;
+    return nullptr;
+}
+
 HMENU create()
 {
     auto menu = std::make_unique<Menu>();
@@ -282,17 +294,7 @@ int GetMenuStringA(HMENU handle, UINT item, LPSTR text, int max, UINT flags)
     Menu* menu = lookup(handle);
     if (!menu)
         return 0;
-    const MenuItem* found = nullptr;
-    if (flags & MF_BYPOSITION) {
-        if (item < menu->items.size())
-            found = &menu->items[item];
-    } else {
-        for (const MenuItem& i : menu->items)
-            if (!i.popup && !(i.flags & MF_SEPARATOR) && i.id == item) {
-                found = &i;
-                break;
-            }
-    }
+    const MenuItem* found = item_of(*menu, item, flags);
     if (!found)
         return 0;
     int length = int(found->text.size());
@@ -309,17 +311,7 @@ UINT GetMenuState(HMENU handle, UINT item, UINT flags)
     Menu* menu = lookup(handle);
     if (!menu)
         return UINT(-1);
-    const MenuItem* found = nullptr;
-    if (flags & MF_BYPOSITION) {
-        if (item < menu->items.size())
-            found = &menu->items[item];
-    } else {
-        for (const MenuItem& i : menu->items)
-            if (!i.popup && !(i.flags & MF_SEPARATOR) && i.id == item) {
-                found = &i;
-                break;
-            }
-    }
+    const MenuItem* found = item_of(*menu, item, flags);
     if (!found)
         return UINT(-1);
     if (found->popup) {

@@ -82,9 +82,7 @@ LRESULT CALLBACK static_proc(HWND handle, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
     case WM_NCCREATE:
         if (window) {
-            state = new StaticState;
-            window->control = state;
-            window->free_control = [](void* p) { delete static_cast<StaticState*>(p); };
+            state = attach_control<StaticState>(*window);
             auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
             if ((window->style & SS_TYPEMASK) == SS_ICON && create && create->lpszName) {
                 // The text names the icon in the program's resources.

@@ -77,6 +77,16 @@ struct Window {
     HMENU menu = nullptr;               // a top-level window's menu bar
 };
 
+// Gives a window of a built-in control class its state, freed with the window.
+template <class State>
+State* attach_control(Window& window)
+{
+    auto* state = new State;
+    window.control = state;
+    window.free_control = [](void* p) { delete static_cast<State*>(p); };
+    return state;
+}
+
 // ---- windows (windows.cpp)
 Window* find(HWND handle);
 // Top-level windows, front to back.
