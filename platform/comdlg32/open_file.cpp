@@ -363,33 +363,20 @@ std::vector<uint8_t> dialog_template(const OPENFILENAMEA& ofn, const std::string
     dialog.title = current->title;
     dialog.cx = 266;
     dialog.cy = 134;
-    auto add = [&](WORD atom, const std::string& title, DWORD style, short x, short y, short cx, short cy, int id) {
-        user::DialogItem control;
-        control.style = WS_CHILD | WS_VISIBLE | style;
-        control.x = x;
-        control.y = y;
-        control.cx = cx;
-        control.cy = cy;
-        control.id = DWORD(WORD(id));
-        control.window_class.is_ordinal = true;
-        control.window_class.ordinal = atom;
-        control.title.name = title;
-        dialog.items.push_back(std::move(control));
-    };
     constexpr WORD button = 0x80, edit = 0x81, label = 0x82, list = 0x83;
     using namespace open_file_ids;
-    add(label, "File name:", SS_LEFT, 6, 6, 90, 9, static_file_name);
-    add(edit, name, WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 6, 16, 90, 12, file_name);
-    add(list, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 6, 32, 90, 68, file_list);
-    add(label, "Folders:", SS_LEFT, 104, 6, 100, 9, static_folders);
-    add(label, "", SS_LEFTNOWORDWRAP, 104, 18, 100, 9, folder_path);
-    add(list, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 104, 32, 100, 68, folder_list);
-    add(label, "List files of type:", SS_LEFT, 6, 104, 90, 9, static_file_type);
-    add(label, current->filter.name, SS_LEFTNOWORDWRAP | WS_BORDER, 6, 114, 198, 12, file_type);
-    add(button, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 210, 6, 50, 14, IDOK);
-    add(button, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 210, 24, 50, 14, IDCANCEL);
+    user::add_control(dialog, label, "File name:", SS_LEFT, 6, 6, 90, 9, static_file_name);
+    user::add_control(dialog, edit, name, WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 6, 16, 90, 12, file_name);
+    user::add_control(dialog, list, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 6, 32, 90, 68, file_list);
+    user::add_control(dialog, label, "Folders:", SS_LEFT, 104, 6, 100, 9, static_folders);
+    user::add_control(dialog, label, "", SS_LEFTNOWORDWRAP, 104, 18, 100, 9, folder_path);
+    user::add_control(dialog, list, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 104, 32, 100, 68, folder_list);
+    user::add_control(dialog, label, "List files of type:", SS_LEFT, 6, 104, 90, 9, static_file_type);
+    user::add_control(dialog, label, current->filter.name, SS_LEFTNOWORDWRAP | WS_BORDER, 6, 114, 198, 12, file_type);
+    user::add_control(dialog, button, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 210, 6, 50, 14, IDOK);
+    user::add_control(dialog, button, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 210, 24, 50, 14, IDCANCEL);
     if (!(ofn.Flags & OFN_HIDEREADONLY))
-        add(button, "Read only", BS_AUTOCHECKBOX | WS_TABSTOP, 210, 68, 50, 12, read_only);
+        user::add_control(dialog, button, "Read only", BS_AUTOCHECKBOX | WS_TABSTOP, 210, 68, 50, 12, read_only);
     return user::build_dialog_template(dialog);
 }
 

@@ -255,6 +255,22 @@ bool parse_dialog_template(const void* data, size_t size, DialogTemplate& out)
     return true;
 }
 
+void add_control(DialogTemplate& dialog, WORD class_ordinal, std::string title, DWORD style, short x, short y,
+                 short cx, short cy, int id)
+{
+    DialogItem item;
+    item.style = WS_CHILD | WS_VISIBLE | style;
+    item.x = x;
+    item.y = y;
+    item.cx = cx;
+    item.cy = cy;
+    item.id = DWORD(WORD(id));
+    item.window_class.is_ordinal = true;
+    item.window_class.ordinal = class_ordinal;
+    item.title.name = std::move(title);
+    dialog.items.push_back(std::move(item));
+}
+
 std::vector<uint8_t> build_dialog_template(const DialogTemplate& dialog)
 {
     Writer out;

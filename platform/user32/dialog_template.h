@@ -57,6 +57,11 @@ bool parse_dialog_template(const void* data, size_t size, DialogTemplate& out);
 // nullptr when the ordinal names none.
 const char* predefined_class_name(WORD ordinal);
 
+// Adds a visible child control of a predefined class, named by its template
+// ordinal (0x80 BUTTON ... 0x85 COMBOBOX), to a template made in memory.
+void add_control(DialogTemplate& dialog, WORD class_ordinal, std::string title, DWORD style, short x, short y,
+                 short cx, short cy, int id);
+
 // A DLGTEMPLATE (never the extended form) holding these values, DWORD
 // aligned items; what parse_dialog_template reads back unchanged (texts in
 // 8-bit characters, item ids in 16 bits).

@@ -163,30 +163,17 @@ std::vector<uint8_t> box_template(const BoxDescription& content)
     dialog.title = content.caption;
     dialog.cx = std::max<short>(short(text_left + text_cx + m_x), short(buttons_cx + 2 * m_x));
     dialog.cy = short(m_y + top_cy + m_y + button_cy + m_y);
-    auto add = [&](WORD atom, const char* title, DWORD style, short x, short y, short cx, short cy, int id) {
-        DialogItem item;
-        item.style = WS_CHILD | WS_VISIBLE | style;
-        item.x = x;
-        item.y = y;
-        item.cx = cx;
-        item.cy = cy;
-        item.id = DWORD(WORD(id));
-        item.window_class.is_ordinal = true;
-        item.window_class.ordinal = atom;
-        item.title.name = title;
-        dialog.items.push_back(std::move(item));
-    };
     constexpr WORD button_atom = 0x80, static_atom = 0x82;
     if (icon)
-        add(static_atom, "", SS_ICON, m_x, m_y, du_x(icon_size), du_y(icon_size), box_icon_id);
-    add(static_atom, content.text, SS_LEFT | SS_NOPREFIX | WS_GROUP, text_left, short(m_y + (top_cy - text_cy) / 2), text_cx, text_cy,
-        box_text_id);
+        add_control(dialog, static_atom, "", SS_ICON, m_x, m_y, du_x(icon_size), du_y(icon_size), box_icon_id);
+    add_control(dialog, static_atom, content.text, SS_LEFT | SS_NOPREFIX | WS_GROUP, text_left,
+                short(m_y + (top_cy - text_cy) / 2), text_cx, text_cy, box_text_id);
     short left = short((dialog.cx - buttons_cx) / 2), top = short(dialog.cy - m_y - button_cy);
     for (int i = 0; i < content.count; ++i) {
         DWORD style = WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
                       (i == content.default_index ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        add(button_atom, content.buttons[i].label, style, short(left + i * (each_button + gap)), top, each_button,
-            button_cy, content.buttons[i].id);
+        add_control(dialog, button_atom, content.buttons[i].label, style, short(left + i * (each_button + gap)), top,
+                    each_button, button_cy, content.buttons[i].id);
     }
     return build_dialog_template(dialog);
 }

@@ -6,8 +6,10 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <string>
+#include <vector>
 #include "resultlog.h"
 #include "support/program_run.h"
+#include "viewer.h"
 
 namespace fixtures {
 
@@ -54,5 +56,17 @@ public:
 private:
     FILE* log_;
 };
+
+// The results table as the viewer formats it, a line each.
+inline std::vector<std::string> TableLines()
+{
+    std::vector<std::string> lines;
+    char line[TableLineSize];
+    for (int i = 0; i < ResultTableLineCount(); ++i) {
+        FormatResultTableLine(i, line, sizeof line);
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 }  // namespace fixtures

@@ -17,6 +17,7 @@ namespace {
 using fixtures::LogWriter;
 using fixtures::TempFolder;
 using Lines = std::vector<std::string>;
+using fixtures::TableLines;
 
 std::vector<std::string> Boxes;
 
@@ -82,17 +83,6 @@ protected:
     void TearDown() override { UseRealSystemCalls(); }
     TempFolder folder;
 };
-
-Lines TableLines()
-{
-    Lines lines;
-    char line[TableLineSize];
-    for (int i = 0; i < ResultTableLineCount(); ++i) {
-        FormatResultTableLine(i, line, sizeof line);
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 WPARAM Command(int id, int code = 0)
 {

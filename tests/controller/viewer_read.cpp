@@ -16,6 +16,7 @@
 namespace {
 
 using fixtures::LogWriter;
+using fixtures::TableLines;
 using fixtures::TempFolder;
 using Lines = std::vector<std::string>;
 
@@ -42,17 +43,6 @@ protected:
     void TearDown() override { UseRealSystemCalls(); }
     TempFolder folder;
 };
-
-Lines Table()
-{
-    Lines lines;
-    char line[TableLineSize];
-    for (int i = 0; i < ResultTableLineCount(); ++i) {
-        FormatResultTableLine(i, line, sizeof line);
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 Lines Chooser()
 {
@@ -183,14 +173,14 @@ TEST_F(Viewer, ReadingRulesTable)
         }
         LastEntry = 1;
         ASSERT_EQ(OpenLog(), 1);
-        EXPECT_EQ(Table(), test.table);
+        EXPECT_EQ(TableLines(), test.table);
         LastEntry = 0;
         ASSERT_EQ(OpenLog(), 1);
         EXPECT_EQ(Chooser(), test.chooser);
         // The chooser's OK reads the chosen entry again: the last one shows as Last Results did.
         if (EntryCount > 0) {
             ASSERT_EQ(ReadEntry(EntryCount), 1);
-            EXPECT_EQ(Table(), test.table);
+            EXPECT_EQ(TableLines(), test.table);
         }
         EXPECT_TRUE(Boxes.empty());
     }
@@ -208,7 +198,7 @@ TEST_F(Viewer, RowsPastFortyArePassedOverAndTheFooterStillRead)
     LastEntry = 1;
     ASSERT_EQ(OpenLog(), 1);
     EXPECT_EQ(RowCount, MaxEntryRows);
-    Lines table = Table();
+    Lines table = TableLines();
     ASSERT_EQ(table.size(), 2u + 40u + 5u);
     EXPECT_EQ(table[2].substr(0, 17), " 640  8\t  1000.00");
     EXPECT_EQ(table[41].substr(0, 17), " 679  8\t  1039.00");
@@ -324,7 +314,7 @@ TEST_F(Viewer, ALogThatCannotBeOpenedIsReportedWithItsPathAsCaption)
         EXPECT_EQ(Boxes, (Lines{expected, expected}));
         EXPECT_EQ(Owners, (std::vector<HWND>{nullptr, nullptr}));
         // The tables are reset all the same.
-        EXPECT_EQ(Table(), Join({Heading, Units}, Defaults));
+        EXPECT_EQ(TableLines(), Join({Heading, Units}, Defaults));
         if (test.folderInstead)
             rmdir(LogPath);
     }
@@ -343,7 +333,7 @@ TEST_F(Viewer, CrLfAndCtrlZAsATextStreamReadsThem)
     LastEntry = 1;
     ASSERT_EQ(OpenLog(), 1);
     EXPECT_EQ(EntryCount, 1);
-    EXPECT_EQ(Table().back(), " 1/5/2026 9:5:7 ");
+    EXPECT_EQ(TableLines().back(), " 1/5/2026 9:5:7 ");
 }
 
 }  // namespace

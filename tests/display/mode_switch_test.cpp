@@ -4,6 +4,7 @@
 // at the setting's coordinates. The X cases skip where Xvfb, xdotool or
 // ImageMagick's import are missing.
 #include <gtest/gtest.h>
+#include "support/program_run.h"
 #include "display_env.h"
 #include "runner/picture_png.h"
 #include "xserver.h"
@@ -16,18 +17,6 @@
 #include <set>
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::string out;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-        std::fclose(f);
-    }
-    return out;
-}
 
 std::vector<std::string> Pngs(const std::string& dir)
 {
@@ -60,8 +49,8 @@ TEST(ModeSwitch, SnapshotsFollowTheNewSettingHeadless)
                                         {"W32_CONFIG_DIR", folder + "/config"}},
                                        folder + "/out", folder + "/err");
         ASSERT_GT(pid, 0);
-        ASSERT_EQ(xtest::Wait(pid, 30), 0) << c.to << ": " << ReadAll(folder + "/err");
-        EXPECT_NE(ReadAll(folder + "/out").find("switched " + std::to_string(c.width) + " " + std::to_string(c.height)),
+        ASSERT_EQ(xtest::Wait(pid, 30), 0) << c.to << ": " << support::ReadFileBytes(folder + "/err");
+        EXPECT_NE(support::ReadFileBytes(folder + "/out").find("switched " + std::to_string(c.width) + " " + std::to_string(c.height)),
                   std::string::npos)
             << "GetSystemMetrics follows the setting";
         const std::vector<std::string> shots = Pngs(folder + "/shots");
@@ -135,7 +124,7 @@ protected:
     bool Said(const std::string& text)
     {
         for (int i = 0; i < 200; ++i) {
-            if (ReadAll(folder_ + "/out").find(text) != std::string::npos) return true;
+            if (support::ReadFileBytes(folder_ + "/out").find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -169,14 +158,14 @@ TEST_P(XModeSwitch, WindowFollowsTheNewSettingAndClicksMapToIt)
     ASSERT_EQ(Tool({xdotool_, "mousemove", "--window", window_, "5", "5", "click", "1"}), 0);
     int w = 0, h = 0;
     std::sscanf(c.to, "%dx%d", &w, &h);
-    ASSERT_TRUE(Said("switched " + std::to_string(w) + " " + std::to_string(h))) << ReadAll(folder_ + "/err");
+    ASSERT_TRUE(Said("switched " + std::to_string(w) + " " + std::to_string(h))) << support::ReadFileBytes(folder_ + "/err");
     ExpectShown(c.after_w, c.after_h, true);
     // A click in the middle of the X window lands in the middle of the new setting.
     ASSERT_EQ(Tool({xdotool_, "mousemove", "--window", window_, std::to_string(c.after_w / 2),
                     std::to_string(c.after_h / 2), "click", "1"}),
               0);
     ASSERT_TRUE(Said("down ")) << "no click after the change";
-    const std::string out = ReadAll(folder_ + "/out");
+    const std::string out = support::ReadFileBytes(folder_ + "/out");
     int sx = -1, sy = -1;
     std::sscanf(out.substr(out.find("down ")).c_str(), "down %d %d", &sx, &sy);
     EXPECT_NEAR(sx, (c.after_w / 2 + 0.5) * w / c.after_w, 1.0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel32/run_child.h"
+#include "support/program_run.h"
 
 #include <sys/stat.h>
 
@@ -20,29 +21,6 @@ std::string self_path()
     return n > 0 ? std::string(path, size_t(n)) : "";
 }
 
-struct TempFolder {
-    std::string path;
-    TempFolder()
-    {
-        char name[] = "/tmp/w32-process-XXXXXX";
-        path = mkdtemp(name) ? name : "";
-    }
-    ~TempFolder()
-    {
-        std::string report = path + "/report.txt", program = path + "/childprog";
-        unlink(report.c_str());
-        unlink(program.c_str());
-        rmdir(path.c_str());
-    }
-};
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Child: writes its arguments and folder to report.txt, ends with code 7.
 TEST(ProcessChild, Report)
@@ -86,53 +64,53 @@ const char* const child_words = " --gtest_filter=ProcessChild.Report";
 
 TEST(Process, StartsAndWaitsWithTheTailAsOneArgument)
 {
-    TempFolder folder;
-    ASSERT_FALSE(folder.path.empty());
+    support::TempFolder folder{"w32-process"};
+    ASSERT_FALSE(folder.Path().empty());
     // The tail is one argument: were it split, gtest would not see its filter.
     std::string line = self_path();
     line.insert(line.begin(), '"');
     line += '"';
     line += child_words;
-    EXPECT_EQ(run(line, folder.path.c_str()), 7u);
+    EXPECT_EQ(run(line, folder.Path().c_str()), 7u);
     std::string expected = "cwd ";
-    expected += folder.path;
+    expected += folder.Path();
     expected += '\n';
-    EXPECT_EQ(slurp(folder.path + "/report.txt"), expected);
+    EXPECT_EQ(support::ReadFileBytes(folder.Path() + "/report.txt"), expected);
 }
 
 TEST(Process, FindsProgramsAsWindowsDoes)
 {
-    TempFolder folder;
-    std::string program = folder.path + "/childprog";
+    support::TempFolder folder{"w32-process"};
+    std::string program = folder.Path() + "/childprog";
     ASSERT_EQ(symlink(self_path().c_str(), program.c_str()), 0);
     std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
 
     // On PATH, named with ".exe".
-    setenv("PATH", (folder.path + ":" + old_path).c_str(), 1);
-    EXPECT_EQ(run(std::string("childprog.exe") + child_words, folder.path.c_str()), 7u);
+    setenv("PATH", (folder.Path() + ":" + old_path).c_str(), 1);
+    EXPECT_EQ(run(std::string("childprog.exe") + child_words, folder.Path().c_str()), 7u);
     setenv("PATH", old_path.c_str(), 1);
 
     // In the current folder.
     char before[4096];
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
-    ASSERT_EQ(chdir(folder.path.c_str()), 0);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
     EXPECT_EQ(run(std::string("CHILDPROG") + child_words, nullptr), DWORD(-1)) << "names are exact on Linux";
     EXPECT_EQ(run(std::string("childprog") + child_words, nullptr), 7u);
     char cwd[4096];
-    EXPECT_EQ(GetCurrentDirectoryA(sizeof cwd, cwd), DWORD(folder.path.size()));
-    EXPECT_EQ(std::string(cwd), folder.path);
+    EXPECT_EQ(GetCurrentDirectoryA(sizeof cwd, cwd), DWORD(folder.Path().size()));
+    EXPECT_EQ(std::string(cwd), folder.Path());
     char tiny[4];
-    EXPECT_EQ(GetCurrentDirectoryA(sizeof tiny, tiny), DWORD(folder.path.size() + 1)) << "the size it needs";
+    EXPECT_EQ(GetCurrentDirectoryA(sizeof tiny, tiny), DWORD(folder.Path().size() + 1)) << "the size it needs";
     ASSERT_EQ(chdir(before), 0);
 
     // Through a command interpreter that is not here: its /c command runs.
-    setenv("PATH", (folder.path + ":" + old_path).c_str(), 1);
+    setenv("PATH", (folder.Path() + ":" + old_path).c_str(), 1);
     setenv("ComSpec", "C:\\WINDOWS\\SYSTEM32\\CMD.EXE", 1);
-    EXPECT_EQ(run(std::string("C:\\WINDOWS\\SYSTEM32\\CMD.EXE /c childprog.exe") + child_words, folder.path.c_str()),
+    EXPECT_EQ(run(std::string("C:\\WINDOWS\\SYSTEM32\\CMD.EXE /c childprog.exe") + child_words, folder.Path().c_str()),
               7u);
-    EXPECT_EQ(run(std::string("CMD.EXE /C childprog") + child_words, folder.path.c_str()), 7u);
+    EXPECT_EQ(run(std::string("CMD.EXE /C childprog") + child_words, folder.Path().c_str()), 7u);
     DWORD error = 0;
-    EXPECT_EQ(run("CMD.EXE /x childprog", folder.path.c_str(), &error), DWORD(-1));
+    EXPECT_EQ(run("CMD.EXE /x childprog", folder.Path().c_str(), &error), DWORD(-1));
     EXPECT_EQ(error, DWORD(ERROR_FILE_NOT_FOUND));
     unsetenv("ComSpec");
     setenv("PATH", old_path.c_str(), 1);

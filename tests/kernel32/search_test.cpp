@@ -4,6 +4,7 @@
 // they were given; they are started directly, never through a shell.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include "support/program_run.h"
 
 #include <ftw.h>
 #include <sys/stat.h>
@@ -16,14 +17,6 @@
 #include <string>
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool exists(const std::string& path)
 {
@@ -167,19 +160,19 @@ TEST(ProgramSearch, TailIsOneArgumentAndNeverRunByAShell)
     for (const std::string& tail : tails) {
         SCOPED_TRACE(tail.substr(0, 60));
         ASSERT_EQ(start("args " + tail), 0);
-        EXPECT_EQ(slurp("args.txt"), "1\n" + tail + "\n");
+        EXPECT_EQ(support::ReadFileBytes("args.txt"), "1\n" + tail + "\n");
         // And the same through a command interpreter that is not here.
         ASSERT_EQ(start("CMD.EXE /c args " + tail), 0);
-        EXPECT_EQ(slurp("args.txt"), "1\n" + tail + "\n");
+        EXPECT_EQ(support::ReadFileBytes("args.txt"), "1\n" + tail + "\n");
     }
     for (const char* made : {"pwned1", "pwned2", "pwned3", "pwned4", "pwned5", "out.txt"})
         EXPECT_FALSE(exists(made)) << made;
     ASSERT_EQ(start("args"), 0);
-    EXPECT_EQ(slurp("args.txt"), "0\n") << "no tail, no argument";
+    EXPECT_EQ(support::ReadFileBytes("args.txt"), "0\n") << "no tail, no argument";
     // The blanks between the program and its tail are not part of the tail,
     // as the program's own entry would not see them on Windows.
     ASSERT_EQ(start("args  \t  leading"), 0);
-    EXPECT_EQ(slurp("args.txt"), "1\nleading\n");
+    EXPECT_EQ(support::ReadFileBytes("args.txt"), "1\nleading\n");
 }
 
 TEST(ProgramSearch, CommandInterpreterHonouredOrStoodIn)
@@ -209,7 +202,7 @@ TEST(ProgramSearch, CommandInterpreterHonouredOrStoodIn)
         else
             unsetenv("ComSpec");
         EXPECT_EQ(start(c.line), 0);
-        EXPECT_EQ(slurp(c.file), c.text);
+        EXPECT_EQ(support::ReadFileBytes(c.file), c.text);
     }
     unsetenv("ComSpec");
     // Not a /c command, or one whose program is missing: not started.
@@ -228,14 +221,14 @@ TEST(ProgramSearch, ChildrenGetTheDisplaySettingButNeverTheInputScript)
     setenv("W32_INPUT", "key ESC", 1);
     setenv("W32_DISPLAY", "800x600x16@75", 1);
     ASSERT_EQ(start("env"), 0);
-    std::string seen = slurp("env.txt");
+    std::string seen = support::ReadFileBytes("env.txt");
     EXPECT_EQ(seen.find("W32_INPUT"), std::string::npos);
     EXPECT_NE(seen.find("W32_DISPLAY=800x600x16@75\n"), std::string::npos);
 
     // A block of the caller's own: kept, but the setting in force is ours.
     static char block[] = "ONLY=this\0W32_INPUT=click 5\0W32_DISPLAY=640x480x8@60\0";
     ASSERT_EQ(start("./env", nullptr, block), 0);
-    seen = slurp("env.txt");
+    seen = support::ReadFileBytes("env.txt");
     EXPECT_NE(seen.find("ONLY=this\n"), std::string::npos);
     EXPECT_EQ(seen.find("W32_INPUT"), std::string::npos);
     EXPECT_NE(seen.find("W32_DISPLAY=800x600x16@75\n"), std::string::npos);

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "kernel32/run_child.h"
+#include "support/program_run.h"
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
@@ -258,25 +258,11 @@ TEST(ModesChild, Windows)
 
 // ---- the parents
 
-struct Folder {
-    std::string path;
-    Folder()
-    {
-        char name[] = "/tmp/w32-modes-XXXXXX";
-        path = mkdtemp(name) ? name : "";
-    }
-    ~Folder()
-    {
-        nftw(path.c_str(), [](const char* p, const struct stat*, int, FTW*) { return std::remove(p); }, 8,
-             FTW_DEPTH | FTW_PHYS);
-    }
-    std::string config() const { return path + "/config"; }
-};
 
-Env base(const Folder& folder, const char* display, const char* modes)
+Env base(const support::TempFolder& folder, const char* display, const char* modes)
 {
     return {{"W32_PRESENTER", "headless"}, {"W32_DISPLAY", display},   {"W32_MODES", modes},
-            {"W32_CONFIG_DIR", folder.config()}, {"W32_INPUT", ""},        {"W32_SNAPSHOT_DIR", ""}};
+            {"W32_CONFIG_DIR", folder.File("config")}, {"W32_INPUT", ""},        {"W32_SNAPSHOT_DIR", ""}};
 }
 
 std::vector<std::string> lines_of(const std::string& text)
@@ -299,7 +285,7 @@ void expect_lines(const testchild::Result& child, const std::vector<std::string>
 
 TEST(Modes, EnumeratesTheListInItsOrder)
 {
-    Folder folder;
+    support::TempFolder folder{"w32-modes"};
     auto child = testchild::run("ModesChild.Enumerate",
                                 base(folder, "640x480x8@60", "800x600x16@75,640x480x8@60!fail, 1024x768x32@85!restart"));
     const std::string fields = " size 156 fields 007c0000";
@@ -310,7 +296,7 @@ TEST(Modes, EnumeratesTheListInItsOrder)
 
 TEST(Modes, CurrentIsTheSettingInForceAndTheDefaultListIsLong)
 {
-    Folder folder;
+    support::TempFolder folder{"w32-modes"};
     auto child = testchild::run("ModesChild.Enumerate", base(folder, "1152x864x24@85", ""));
     ASSERT_EQ(child.status, 0) << child.err;
     EXPECT_NE(child.out.find("> current 1152x864x24@85\n"), std::string::npos) << child.out;
@@ -321,7 +307,7 @@ TEST(Modes, CurrentIsTheSettingInForceAndTheDefaultListIsLong)
 
 TEST(Modes, EachFlagDoesWhatItSays)
 {
-    Folder folder;
+    support::TempFolder folder{"w32-modes"};
     auto child = testchild::run(
         "ModesChild.Flags",
         base(folder, "", "800x600x16@60,800x600x16@75,1024x768x32@60!restart,1024x768x8@60!fail,640x480x8@60"));
@@ -363,9 +349,9 @@ TEST(Modes, EachFlagDoesWhatItSays)
 
 TEST(Modes, ReturnGoesToTheStartUpSettingUntilOneIsStored)
 {
-    Folder folder;
-    mkdir(folder.config().c_str(), 0700);
-    std::ofstream(folder.config() + "/display") << "1024x768x32@60\n";
+    support::TempFolder folder{"w32-modes"};
+    mkdir(folder.File("config").c_str(), 0700);
+    std::ofstream(folder.File("config") + "/display") << "1024x768x32@60\n";
     auto child = testchild::run("ModesChild.BackToStart", base(folder, "800x600x16@75", ""));
     expect_lines(child, {"start 800x600x16@75 file 1024x768x32@60",
                          "back 800x600x16@75 file 1024x768x32@60 env 800x600x16@75",
@@ -385,9 +371,9 @@ TEST(Modes, AStoredSettingBelow640x480IsNoSetting)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        Folder folder;
-        mkdir(folder.config().c_str(), 0700);
-        std::ofstream(folder.config() + "/display") << c.stored << "\n";
+        support::TempFolder folder{"w32-modes"};
+        mkdir(folder.File("config").c_str(), 0700);
+        std::ofstream(folder.File("config") + "/display") << c.stored << "\n";
         auto child = testchild::run("ModesChild.Current", base(folder, "", ""));
         expect_lines(child, {std::string("sees ") + c.sees + " stored " + c.sees, c.caps});
     }
@@ -395,7 +381,7 @@ TEST(Modes, AStoredSettingBelow640x480IsNoSetting)
 
 TEST(Modes, TheStartUpSettingCanBeMadeAgainWhenTheListLeavesItOut)
 {
-    Folder folder;
+    support::TempFolder folder{"w32-modes"};
     auto child = testchild::run("ModesChild.StartUpOutsideTheList",
                                 base(folder, "1024x768x32@60", "640x480x16@60,800x600x16@60"));
     expect_lines(child, {"to 640 0", "test start 0", "back to start 0 now 1024x768x32@60 file 1024x768x32@60",
@@ -404,7 +390,7 @@ TEST(Modes, TheStartUpSettingCanBeMadeAgainWhenTheListLeavesItOut)
 
 TEST(Modes, TheReturnToAStoredSettingTheListMarksAnswersItsMark)
 {
-    Folder folder;
+    support::TempFolder folder{"w32-modes"};
     auto child = testchild::run("ModesChild.BackToAMarkedSetting",
                                 base(folder, "1024x768x32@60", "640x480x8@60,1024x768x32@60!fail,800x600x16@60!restart"));
     expect_lines(child, {"moment 0", "test back " + std::to_string(DISP_CHANGE_FAILED),
@@ -416,7 +402,7 @@ TEST(Modes, TheReturnToAStoredSettingTheListMarksAnswersItsMark)
 
 TEST(Modes, WindowsKeepTheirPlacesAndAreToldAndRepainted)
 {
-    Folder folder;
+    support::TempFolder folder{"w32-modes"};
     auto child = testchild::run("ModesChild.Windows", base(folder, "640x480x16@60", ""));
     expect_lines(child, {"displaychange 32 800x600", "result 0", "place 30 40 230 140", "inside white",
                          "desktop drawn"});
@@ -437,9 +423,9 @@ TEST(Modes, ProgramsRefuseUnusableSettingsAtStart)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.display) + " / " + c.modes);
-        Folder folder;
+        support::TempFolder folder{"w32-modes"};
         std::vector<std::string> env = {"W32_PRESENTER=headless", std::string("W32_DISPLAY=") + c.display,
-                                        std::string("W32_MODES=") + c.modes, "W32_CONFIG_DIR=" + folder.config(),
+                                        std::string("W32_MODES=") + c.modes, "W32_CONFIG_DIR=" + folder.File("config"),
                                         "PATH=/usr/bin:/bin"};
         for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* value = std::getenv(name))
@@ -456,7 +442,7 @@ TEST(Modes, ProgramsRefuseUnusableSettingsAtStart)
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, err[1], 2);
         posix_spawn_file_actions_addclose(&actions, err[0]);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.path.c_str());
+        posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
         std::string program = TARNEL_PATH, word = "RUN";
         char* argv[] = {program.data(), word.data(), nullptr};
         pid_t pid = 0;
@@ -474,7 +460,7 @@ TEST(Modes, ProgramsRefuseUnusableSettingsAtStart)
         EXPECT_EQ(WEXITSTATUS(status), 2);
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
         struct stat info;
-        EXPECT_NE(stat((folder.path + "/VideoLog.txt").c_str(), &info), 0);
+        EXPECT_NE(stat((folder.Path() + "/VideoLog.txt").c_str(), &info), 0);
     }
 }
 

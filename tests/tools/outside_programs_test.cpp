@@ -3,8 +3,9 @@
 // with only the environment a test gives it.
 #include <gtest/gtest.h>
 
+#include "support/program_run.h"
+
 #include <fcntl.h>
-#include <ftw.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,25 +25,11 @@ struct Ran {
     std::string err;
 };
 
-struct Folder {
-    std::string path;
-    Folder()
-    {
-        char name[] = "/tmp/w32-tools-XXXXXX";
-        path = mkdtemp(name) ? name : "";
-    }
-    ~Folder()
-    {
-        nftw(path.c_str(), [](const char* p, const struct stat*, int, FTW*) { return std::remove(p); }, 8,
-             FTW_DEPTH | FTW_PHYS);
-    }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-};
 
-Ran run_in(const Folder& folder, const char* program, std::vector<std::string> env)
+Ran run_in(const support::TempFolder& folder, const char* program, std::vector<std::string> env)
 {
     env.push_back("W32_PRESENTER=headless");
-    env.push_back("W32_CONFIG_DIR=" + folder.file("config"));
+    env.push_back("W32_CONFIG_DIR=" + folder.File("config"));
     env.push_back("PATH=/usr/bin:/bin");
     // The sanitizers' settings (and their suppressions) reach the programs.
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
@@ -52,10 +39,10 @@ Ran run_in(const Folder& folder, const char* program, std::vector<std::string> e
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string errors = folder.file("stderr.txt");
+    std::string errors = folder.File("stderr.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.path.c_str());
+    posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -76,14 +63,6 @@ Ran run_in(const Folder& folder, const char* program, std::vector<std::string> e
     return run;
 }
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int count_files(const std::string& folder, const char* suffix)
 {
     int count = 0;
@@ -102,13 +81,13 @@ int count_files(const std::string& folder, const char* suffix)
 
 TEST(Marlop, EndsByItselfShowingTheCountdown)
 {
-    Folder folder;
+    support::TempFolder folder{"w32-tools"};
     // On a counter 100 times fast, the 15 seconds pass in a fraction of one.
     Ran run = run_in(folder, MARLOP_PATH,
-                     {"W32_DISPLAY=800x600x16@75", "W32_CLOCK_SCALE=100", "W32_SNAPSHOT_DIR=" + folder.file("shots")});
+                     {"W32_DISPLAY=800x600x16@75", "W32_CLOCK_SCALE=100", "W32_SNAPSHOT_DIR=" + folder.File("shots")});
     EXPECT_EQ(run.status, 3) << run.err;
     // The card, then the countdown changing: more than two pictures.
-    EXPECT_GE(count_files(folder.file("shots"), ".png"), 3) << run.err;
+    EXPECT_GE(count_files(folder.File("shots"), ".png"), 3) << run.err;
 }
 
 TEST(Marlop, EndsOnAKey)
@@ -122,7 +101,7 @@ TEST(Marlop, EndsOnAKey)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        Folder folder;
+        support::TempFolder folder{"w32-tools"};
         Ran run = run_in(folder, MARLOP_PATH,
                          {"W32_DISPLAY=640x480x8@60", "W32_CLOCK_SCALE=10", std::string("W32_KEYS=") + c.keys});
         EXPECT_EQ(run.status, c.status) << run.err;
@@ -133,13 +112,13 @@ TEST(Marlop, EndsOnAKey)
 
 TEST(Vesa, WritesTheVirtualDisplaysLines)
 {
-    Folder folder;
-    std::ofstream(folder.file("whatvesa.txt")) << "an earlier report, much longer than the new one\n";
+    support::TempFolder folder{"w32-tools"};
+    std::ofstream(folder.File("whatvesa.txt")) << "an earlier report, much longer than the new one\n";
     Ran run = run_in(folder, VESA_PATH,
                      {"W32_DISPLAY=800x600x16@75", "W32_MODES=640x480x8@60,640x480x8@75,800x600x16@75!restart",
-                      "VESA_SYS_ROOT=" + folder.file("nosys")});
+                      "VESA_SYS_ROOT=" + folder.File("nosys")});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string report = slurp(folder.file("whatvesa.txt"));
+    const std::string report = support::ReadFileBytes(folder.File("whatvesa.txt"));
     for (const char* line : {"Display adapter report\n", "X server: none (DISPLAY not set)\n",
                              "  Current setting: 800 x 600 x 16 bits, 75 Hz\n", "  Modes offered: 3\n",
                              "    640 x 480 x 8 bits at 60 75 Hz\n", "    800 x 600 x 16 bits at 75 Hz\n",
@@ -157,13 +136,13 @@ void put(const std::string& path, const std::string& text)
 
 TEST(Vesa, NamesTheKernelsDisplayDevicesFromTheIdsDatabase)
 {
-    Folder folder;
-    const std::string drm = folder.file("sys/class/drm");
-    const std::string bus = folder.file("sys/devices/pci0000:00/0000:01:00.0");
-    const std::string drivers = folder.file("sys/bus/pci/drivers/nouveau");
-    for (const std::string& dir : {folder.file("sys"), folder.file("sys/class"), drm, folder.file("sys/devices"),
-                                   folder.file("sys/devices/pci0000:00"), bus, folder.file("sys/bus"),
-                                   folder.file("sys/bus/pci"), folder.file("sys/bus/pci/drivers"), drivers})
+    support::TempFolder folder{"w32-tools"};
+    const std::string drm = folder.File("sys/class/drm");
+    const std::string bus = folder.File("sys/devices/pci0000:00/0000:01:00.0");
+    const std::string drivers = folder.File("sys/bus/pci/drivers/nouveau");
+    for (const std::string& dir : {folder.File("sys"), folder.File("sys/class"), drm, folder.File("sys/devices"),
+                                   folder.File("sys/devices/pci0000:00"), bus, folder.File("sys/bus"),
+                                   folder.File("sys/bus/pci"), folder.File("sys/bus/pci/drivers"), drivers})
         mkdir(dir.c_str(), 0700);
     mkdir((drm + "/card0").c_str(), 0700);
     ASSERT_EQ(symlink(bus.c_str(), (drm + "/card0/device").c_str()), 0);
@@ -185,7 +164,7 @@ TEST(Vesa, NamesTheKernelsDisplayDevicesFromTheIdsDatabase)
     put(drm + "/card2/device/vendor", "0x1234\n");
     put(drm + "/card2/device/device", "0x1111\n");
     mkdir((drm + "/renderD128").c_str(), 0700);
-    put(folder.file("pci.ids"),
+    put(folder.File("pci.ids"),
         "# a few lines in the database's own layout\n"
         "1002  Advanced Micro Devices, Inc. [AMD/ATI]\n"
         "\t1c82  not this one\n"
@@ -202,7 +181,7 @@ TEST(Vesa, NamesTheKernelsDisplayDevicesFromTheIdsDatabase)
         "\t00  VGA compatible controller\n");
 
     struct Case { std::string ids; std::vector<std::string> lines; } cases[] = {
-        {folder.file("pci.ids"),
+        {folder.File("pci.ids"),
          {"  card0: NVIDIA Corporation GP107 [GeForce GTX 1050 Ti] (10de:1c82)\n",
           "    Board: Phoenix GeForce GTX 1050 Ti (1043:8613)\n",
           "    Driver: nouveau, at 0000:01:00.0, boot display\n",
@@ -211,15 +190,15 @@ TEST(Vesa, NamesTheKernelsDisplayDevicesFromTheIdsDatabase)
           "  card1: not a PCI device\n    Driver: none\n",
           "  card2: Technical ?[31mCorp device 1111 (1234:1111)\n"}},
         // Without the database: the numbers.
-        {folder.file("no-such.ids"),
+        {folder.File("no-such.ids"),
          {"  card0: PCI device 10de:1c82\n", "    Board: subsystem (1043:8613)\n", "  card2: PCI device 1234:1111\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ids);
         Ran run = run_in(folder, VESA_PATH,
-                         {"W32_DISPLAY=640x480x32@60", "VESA_SYS_ROOT=" + folder.file("sys"), "VESA_PCI_IDS=" + c.ids});
+                         {"W32_DISPLAY=640x480x32@60", "VESA_SYS_ROOT=" + folder.File("sys"), "VESA_PCI_IDS=" + c.ids});
         ASSERT_EQ(run.status, 0) << run.err;
-        const std::string report = slurp(folder.file("whatvesa.txt"));
+        const std::string report = support::ReadFileBytes(folder.File("whatvesa.txt"));
         for (const std::string& line : c.lines)
             EXPECT_NE(report.find(line), std::string::npos) << line << "in:\n" << report;
         EXPECT_EQ(report.find("renderD128"), std::string::npos);

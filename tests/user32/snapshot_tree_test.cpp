@@ -4,6 +4,7 @@
 // script does not reach the program's environment, and a bad script is
 // refused before the program runs.
 #include <gtest/gtest.h>
+#include "support/program_run.h"
 
 #include "display/xserver.h"
 #include "user32/json_reader.h"
@@ -18,18 +19,6 @@
 #include <set>
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::string out;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-        std::fclose(f);
-    }
-    return out;
-}
 
 struct ProbeRun {
     int code = -1;
@@ -56,8 +45,8 @@ void RunProbe(ProbeRun& run, const std::string& name, const std::string& script)
                                     {"W32_CONFIG_DIR", run.folder + "/config"}},
                                    run.folder + "/out", run.folder + "/err");
     if (pid > 0) run.code = xtest::Wait(pid, 60);
-    run.out = ReadAll(run.folder + "/out");
-    run.err = ReadAll(run.folder + "/err");
+    run.out = support::ReadFileBytes(run.folder + "/out");
+    run.err = support::ReadFileBytes(run.folder + "/err");
 }
 
 // The numbers of the snapshots written, in order.
@@ -101,7 +90,7 @@ TEST(SnapshotTree, ScriptedRunLeavesATreeBesideEveryPicture)
     std::vector<json::Value> parsed;
     for (const std::string& n : trees) {
         json::Value v;
-        ASSERT_TRUE(json::parse(ReadAll(dir + "/" + n + ".json"), v)) << n;
+        ASSERT_TRUE(json::parse(support::ReadFileBytes(dir + "/" + n + ".json"), v)) << n;
         parsed.push_back(std::move(v));
     }
     // The hidden control came without a pixel changing: a snapshot of its
@@ -109,7 +98,7 @@ TEST(SnapshotTree, ScriptedRunLeavesATreeBesideEveryPicture)
     bool tree_only = false;
     for (size_t i = 1; i < parsed.size(); ++i) {
         const bool added = WithId(parsed[i]["windows"][0], 150) && !WithId(parsed[i - 1]["windows"][0], 150);
-        if (added && ReadAll(dir + "/" + pngs[i] + ".png") == ReadAll(dir + "/" + pngs[i - 1] + ".png"))
+        if (added && support::ReadFileBytes(dir + "/" + pngs[i] + ".png") == support::ReadFileBytes(dir + "/" + pngs[i - 1] + ".png"))
             tree_only = true;
     }
     EXPECT_TRUE(tree_only) << "no snapshot for the change of the tree alone";
@@ -151,7 +140,7 @@ TEST(SnapshotTree, ASecondProgramInTheFolderTakesTheNextNumbers)
     const std::vector<std::string> before = Shots(dir, ".json");
     ASSERT_GE(before.size(), 2u);
     std::vector<std::string> kept;
-    for (const std::string& n : before) kept.push_back(ReadAll(dir + "/" + n + ".json") + ReadAll(dir + "/" + n + ".png"));
+    for (const std::string& n : before) kept.push_back(support::ReadFileBytes(dir + "/" + n + ".json") + support::ReadFileBytes(dir + "/" + n + ".png"));
 
     RunProbe(second, "shared", "click 102");
     ASSERT_EQ(second.code, 0) << second.err;
@@ -159,7 +148,7 @@ TEST(SnapshotTree, ASecondProgramInTheFolderTakesTheNextNumbers)
     EXPECT_EQ(after, Shots(dir, ".png")) << "a tree beside each picture";
     ASSERT_GE(after.size(), before.size() + 2) << "the second program's snapshots are there too";
     for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(ReadAll(dir + "/" + before[i] + ".json") + ReadAll(dir + "/" + before[i] + ".png"), kept[i])
+        EXPECT_EQ(support::ReadFileBytes(dir + "/" + before[i] + ".json") + support::ReadFileBytes(dir + "/" + before[i] + ".png"), kept[i])
             << before[i] << " was written over";
     char last[16];
     std::snprintf(last, sizeof last, "%04zu", after.size());

@@ -1,4 +1,4 @@
-// The window manager's tests run headless on a small display, whatever the
+// The window tests (user32, comdlg32) run headless on a small display, whatever the
 // machine offers; set before the layer first looks. A child run of a test
 // gets exactly what its parent passes.
 #include <cstdlib>
