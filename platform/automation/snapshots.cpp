@@ -100,7 +100,7 @@ void take_snapshot(Snapshots& shots)
     if (!s.pixels) return;
     const uint32_t generation = s.bits == 8 ? system_palette_generation() : 0;
     const bool drawn =
-        display::screen_changed.exchange(false, std::memory_order_relaxed) || generation != shots.generation;
+        display::take_screen_changed() || generation != shots.generation;
     const uint64_t stamp = window_tree_stamp();
     if (!drawn && stamp == shots.stamp) return;
     shots.generation = generation;

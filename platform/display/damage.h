@@ -42,10 +42,25 @@ public:
     // The box since the last take (empty when nothing changed).
     Box take()
     {
+        // The epoch is odd while the box is being emptied, so that nobody
+        // keeps an answer of covers() read across the exchange.
+        epoch_.fetch_add(1, std::memory_order_acq_rel);
         const uint64_t w = word_.exchange(kEmpty, std::memory_order_acquire);
-        if (w == kEmpty) return {};
-        return Box{int(w >> 48), int(w >> 32 & 0xFFFF), int(w >> 16 & 0xFFFF) + 1, int(w & 0xFFFF) + 1};
+        epoch_.fetch_add(1, std::memory_order_release);
+        return unpack(w);
     }
+
+    // The box as it stands, not taken (empty when nothing changed).
+    Box peek() const { return unpack(word_.load(std::memory_order_relaxed)); }
+
+    // Grows by two whenever an answer of covers() may no longer hold (the
+    // box was taken, or its owner says so); odd while that is under way.
+    // A caller that read an even epoch before asking covers() or peek() may
+    // keep the answer for as long as epoch() still returns that value (the
+    // box only grows in between): a drawing call can then test its pixels
+    // against a rectangle of its own instead of the shared word.
+    __attribute__((always_inline)) uint32_t epoch() const { return epoch_.load(std::memory_order_acquire); }
+    void forget_covers() { epoch_.fetch_add(2, std::memory_order_release); }
 
 private:
     // The common case, an area the box already covers: four compares.
@@ -71,6 +86,11 @@ private:
     // union by min/max needs no case for it.
     static constexpr uint64_t kEmpty = 0xFFFFFFFF00000000ull;
 
+    static Box unpack(uint64_t w)
+    {
+        if (w == kEmpty) return {};
+        return Box{int(w >> 48), int(w >> 32 & 0xFFFF), int(w >> 16 & 0xFFFF) + 1, int(w & 0xFFFF) + 1};
+    }
     static uint64_t pack(int l, int t, int r, int b)
     {
         return uint64_t(l) << 48 | uint64_t(t) << 32 | uint64_t(r - 1) << 16 | uint64_t(b - 1);
@@ -83,6 +103,7 @@ private:
     }
 
     std::atomic<uint64_t> word_{kEmpty};
+    std::atomic<uint32_t> epoch_{2};
 };
 
 }  // namespace w32::display

@@ -89,6 +89,15 @@ inline __attribute__((always_inline)) void damage_point(int x, int y)
         screen_changed.store(true, std::memory_order_relaxed);
 }
 
+// Whether the screen changed since the last call (the snapshot look), and
+// from now on it counts as unchanged.
+inline bool take_screen_changed()
+{
+    const bool changed = screen_changed.exchange(false, std::memory_order_relaxed);
+    screen_damage.forget_covers();  // damage_known() now answers false
+    return changed;
+}
+
 // True when damage_inside() of the area would change nothing: the box
 // covers it and the screen is marked changed. Lets the hottest calls keep
 // the marking out of line.

@@ -117,6 +117,7 @@ void set_clip_list(Dc& dc, const RECT& area, const RECT* holes, int hole_count)
     std::copy(s.out.begin(), s.out.end(), to);
     dc.clip_count = count;
     dc.clip = RECT{0, 0, 0, 0};  // every point goes to the list
+    dc.fast = RECT{0, 0, 0, 0};
 }
 
 }  // namespace w32::gdi

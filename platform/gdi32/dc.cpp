@@ -71,6 +71,7 @@ void cut_clip(Dc& d, const RECT& bounds)
         if (c.bottom < c.top) c.bottom = c.top;
         return c;
     };
+    d.fast = RECT{0, 0, 0, 0};
     if (d.clip_count <= 1) {
         d.clip = cut(d.clip);
         return;
@@ -103,7 +104,7 @@ void follow_screen()
         d->bits = screen.bits;
         cut_clip(*d, bounds);
     }
-    ++colour_epoch;  // cached pixels are of the old format
+    colours_changed();  // cached pixels are of the old format
 }
 
 void place_on_screen(Dc& d, int origin_x, int origin_y, const RECT& clip, const RECT* holes, int hole_count)
@@ -126,7 +127,7 @@ void place_on_screen(Dc& d, int origin_x, int origin_y, const RECT& clip, const 
     if (area.bottom < area.top) area.bottom = area.top;
     if (hole_count > 0) set_clip_list(d, area, holes, hole_count);
     else set_single_clip(d, area);
-    ++colour_epoch;
+    colours_changed();
 }
 
 }  // namespace

@@ -39,6 +39,18 @@ struct Dc {
     RECT clip{0, 0, 0, 0};
     int clip_count = 0;  // see clip_inline
 
+    // SetPixel's rectangle, in logical coordinates: a pixel in it needs
+    // neither a clip test of its own nor damage, for as long as the screen
+    // damage box's epoch is fast_epoch (memory DCs: the clip itself; screen
+    // DCs: the clip cut to the damage box). Logical (0, 0) is at fast_base
+    // (an address kept as a number, as it may lie outside the pixels), rows
+    // fast_stride apart. Emptied when the clip changes (and so whenever the
+    // origin or the pixels do); SetPixel's general path makes it again.
+    RECT fast{0, 0, 0, 0};
+    uint32_t fast_epoch = 1;
+    uintptr_t fast_base = 0;
+    ptrdiff_t fast_stride = 0;
+
     // Two most recent COLORREF -> pixel resolutions, valid for one epoch.
     uint32_t cache_epoch = 0;
     uint32_t cache_next = 0;
@@ -83,6 +95,15 @@ struct Resolved {
 };
 
 void build_index_table(Dc& dc);
+
+// What a COLORREF draws may have changed for some DC: the caches keyed to
+// colour_epoch are out of date, and so are the SetPixel rectangles keyed to
+// the damage box's epoch (so that SetPixel needs to test only that one).
+inline void colours_changed()
+{
+    ++colour_epoch;
+    display::screen_damage.forget_covers();
+}
 
 // The pixel of a colour on this DC, through the palette table for
 // PALETTEINDEX colours and a two-entry cache for the others.
@@ -144,6 +165,7 @@ inline void set_single_clip(Dc& dc, const RECT& clip)
 {
     dc.clip = clip;
     dc.clip_count = 0;
+    dc.fast = RECT{0, 0, 0, 0};
 }
 
 // For a point outside dc.clip: true when a clip list holds it.

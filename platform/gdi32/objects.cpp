@@ -237,7 +237,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         } else {
             set_single_clip(*d, RECT{0, 0, 0, 0});
         }
-        ++colour_epoch;
+        colours_changed();
         return previous;
     }
     default: return nullptr;
@@ -257,7 +257,7 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground)
     d->palette = palette;
     d->palette_object = &s->object;
     d->palette_background = forceBackground != 0;
-    ++colour_epoch;
+    colours_changed();
     return previous;
 }
 
@@ -268,7 +268,7 @@ UINT RealizePalette(HDC dc)
     auto* s = palettes().find(d->palette);
     if (!s || s->stock) return 0;  // the static colours are always there
     const UINT placed = realize(s->object, uint32_t(uintptr_t(d->palette)), d->palette_background);
-    ++colour_epoch;
+    colours_changed();
     return placed;
 }
 

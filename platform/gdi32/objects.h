@@ -16,6 +16,8 @@ inline Kind kind_of(const void* handle) { return Kind(uintptr_t(handle) >> 28 & 
 
 template <class T, int N, Kind K>
 class Pool {
+    static_assert((N & (N - 1)) == 0 && N <= 0x10000, "a handle's index field masks to a slot");
+
 public:
     struct Slot {
         T object{};
@@ -24,7 +26,7 @@ public:
         bool stock = false;      // never freed
         uint16_t selections = 0; // DCs that have it selected
         int32_t next_free = -1;
-        uint32_t handle = 0;     // while used, the handle that names it; else 0
+        uintptr_t handle = 0;    // while used, the handle that names it; else 0
     };
 
     // Null when the pool is full.
@@ -51,14 +53,14 @@ public:
 
     Slot* find(const void* handle)
     {
-        // One compare checks kind, generation and use: a used slot holds
-        // its own handle, a free one 0. Null is no handle, so it is refused
-        // with the values past 32 bits (else it would find a free slot 0).
+        // One compare checks kind, generation, use and the bits past 32: a
+        // used slot holds its own handle, a free one 0. The index is masked,
+        // not tested (N is a power of two); only null needs a test of its
+        // own, as it would find a free slot 0.
         const uintptr_t v = uintptr_t(handle);
-        const uint32_t index = v & 0xFFFF;
-        if (uint64_t(v) - 1 >= 0xFFFFFFFFull || index >= uint32_t(N)) return nullptr;
-        Slot& s = slots_[index];
-        return s.handle == uint32_t(v) ? &s : nullptr;
+        if (!v) return nullptr;
+        Slot& s = slots_[v & uintptr_t(N - 1)];
+        return s.handle == v ? &s : nullptr;
     }
 
     void release(Slot* s)

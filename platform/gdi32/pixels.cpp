@@ -2,54 +2,69 @@
 // the colour resolved through the DC's caches.
 #include "gdi32/dc.h"
 
+#include <algorithm>
+
 using namespace w32::gdi;
 
 namespace {
 
-// SetPixel's paths off the common one: a point outside the DC's clip
-// rectangle (maybe inside its clip list), or a colour that needs resolving.
-// Out of line, so the common path keeps its few values in registers.
+// SetPixel's paths off the common one: a point outside the DC's fast
+// rectangle (outside the clip rectangle, maybe inside a clip list, or where
+// the screen's damage box does not reach yet), a colour other than a palette
+// index below 256, or an index table out of date. Out of line, so the common
+// path keeps its few values in registers. Makes the fast rectangle again.
+// x and y are logical.
 __attribute__((noinline)) COLORREF set_pixel_general(Dc& d, int x, int y, COLORREF colour)
 {
+    x += d.origin_x;
+    y += d.origin_y;
     if (x < d.clip.left || x >= d.clip.right || y < d.clip.top || y >= d.clip.bottom)
         if (!in_clip_list(d, x, y)) return CLR_INVALID;
     const Resolved c = resolve_full(d, colour);
     w32::Surface& s = *d.surface;
     w32::put_pixel(s.format, row_of(s, y), x, c.pixel);
-    if (d.screen) w32::display::damage_point(x, y);
+    // The epoch before the box: a take after this read changes the epoch,
+    // so the rectangle is kept no longer than the box holds it. An odd
+    // epoch is a take under way.
+    const uint32_t epoch = w32::display::screen_damage.epoch();
+    RECT fast = d.clip;
+    if (d.screen) {
+        w32::display::damage_point(x, y);
+        const w32::display::Box b = w32::display::screen_damage.peek();
+        if ((epoch & 1) || !w32::display::screen_changed.load(std::memory_order_relaxed)) return c.shown;
+        fast = RECT{std::max<LONG>(fast.left, b.left), std::max<LONG>(fast.top, b.top),
+                    std::min<LONG>(fast.right, b.right), std::min<LONG>(fast.bottom, b.bottom)};
+    }
+    if (d.index_epoch != colour_epoch) return c.shown;  // not a palette index: the table may be old
+    d.fast = RECT{fast.left - d.origin_x, fast.top - d.origin_y, fast.right - d.origin_x, fast.bottom - d.origin_y};
+    d.fast_epoch = epoch;
+    d.fast_stride = s.stride;
+    d.fast_base = uintptr_t(s.pixels) + uintptr_t(s.stride * d.origin_y + ptrdiff_t(d.origin_x) * (s.bits / 8));
     return c.shown;
-}
-
-// The screen pixel's damage when the box does not hold it yet, and what
-// SetPixel returns: out of line, so that every path out of SetPixel is a
-// jump and the common one saves no registers.
-__attribute__((noinline)) COLORREF set_pixel_damage(const Dc& d, int x, int y, unsigned entry)
-{
-    w32::display::damage_point(x, y);
-    return d.index_shown[entry];
 }
 
 }  // namespace
 
-// The common path: a palette index (as the runner draws) on a DC whose
-// index table is current, inside its clip rectangle.
+// The common path: a palette index below 256 (as the runner draws) inside
+// the DC's fast rectangle, whose epoch is current.
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour)
 {
     Dc* d = find_dc(dc);
     if (!d) [[unlikely]]
         return CLR_INVALID;
-    x += d->origin_x;
-    y += d->origin_y;
-    if (x < d->clip.left || x >= d->clip.right || y < d->clip.top || y >= d->clip.bottom || (colour >> 24) != 1 ||
-        d->index_epoch != colour_epoch) [[unlikely]]
+    // Every member through the one pointer: else the compiler remakes the
+    // slot's address from its index for each table it reads.
+    asm("" : "+r"(d));
+    if (x < d->fast.left || x >= d->fast.right || y < d->fast.top || y >= d->fast.bottom ||
+        (colour & 0xFFFFFF00u) != 0x01000000u || d->fast_epoch != w32::display::screen_damage.epoch()) [[unlikely]]
         return set_pixel_general(*d, x, y, colour);
-    const unsigned i = colour & 0xFFFF;
-    const unsigned e = i < 256 ? i : 0;
-    w32::Surface& s = *d->surface;
-    w32::put_pixel(s.format, row_of(s, y), x, d->index_pixel[e]);
-    if (d->screen && !w32::display::damage_known(x, y, x + 1, y + 1)) [[unlikely]]
-        return set_pixel_damage(*d, x, y, e);
-    return d->index_shown[e];
+    // The fast rectangle is made only with the index table current, and
+    // every change of colours changes the epoch.
+    const unsigned e = colour & 0xFF;
+    const uint32_t pixel = d->index_pixel[e];
+    const COLORREF shown = d->index_shown[e];
+    w32::put_pixel(d->format, reinterpret_cast<uint8_t*>(d->fast_base + uintptr_t(d->fast_stride * y)), x, pixel);
+    return shown;
 }
 
 COLORREF GetPixel(HDC dc, int x, int y)

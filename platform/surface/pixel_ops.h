@@ -137,6 +137,10 @@ inline __attribute__((always_inline)) bool fill_span_inline(PixelFormat format, 
 // more than the store (SetPixel).
 inline void put_pixel(PixelFormat format, uint8_t* row, int x, uint32_t pixel)
 {
+    if (format == PixelFormat::Bgrx32) [[likely]] {  // one compare for the common screen
+        __builtin_memcpy(row + 4 * ptrdiff_t(x), &pixel, 4);
+        return;
+    }
     switch (format) {
     case PixelFormat::Indexed8: row[x] = uint8_t(pixel); return;
     case PixelFormat::Rgb565: {
