@@ -88,6 +88,31 @@ TEST(ColourTest, PaletteIndexIsTheEntrysColourOnDirectFormats)
     EXPECT_TRUE(DeleteObject(palette));
 }
 
+// A palette selected and realised after many pixels of the old one: the
+// next palette index is the new palette's entry at every depth, the short
+// path of SetPixel included.
+TEST(ColourTest, PaletteIndexFollowsAPaletteSelectedLater)
+{
+    HPALETTE palette = cube_palette();
+    for (int bits : {8, 16, 24, 32}) {
+        Canvas c(40, 40, bits);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) SetPixel(c.dc(), x, y, PALETTEINDEX(3));
+        const COLORREF before = GetPixel(c.dc(), 7, 7);
+        HPALETTE old = SelectPalette(c.dc(), palette, FALSE);
+        RealizePalette(c.dc());
+        const COLORREF shown = SetPixel(c.dc(), 7, 7, PALETTEINDEX(3));
+        EXPECT_EQ(GetPixel(c.dc(), 7, 7), shown) << bits;
+        EXPECT_NE(shown, before) << bits << " bits: still the old palette's entry";
+        EXPECT_EQ(GetGValue(shown) > 120 && GetBValue(shown) > 120 && GetRValue(shown) < 8, true)
+            << bits << " bits: " << std::hex << shown;
+        SelectPalette(c.dc(), old, FALSE);
+        RealizePalette(c.dc());
+        EXPECT_EQ(SetPixel(c.dc(), 8, 8, PALETTEINDEX(3)), before) << bits << " bits: back to the old palette";
+    }
+    EXPECT_TRUE(DeleteObject(palette));
+}
+
 TEST(ColourTest, ReservedEntriesTakeFreeSlotsAtEightBits)
 {
     w32::gdi::reset_system_palette();

@@ -4,7 +4,10 @@
 #include "display/display.h"
 #include "surface/surface.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -96,5 +99,93 @@ TEST(ScreenDcTest, ResetPutsTheDefaultsBack)
     EXPECT_EQ(p.x, 0);
     EXPECT_TRUE(DeleteObject(pen));  // no longer selected
     EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_PEN)), GetStockObject(BLACK_PEN));
+    DeleteDC(dc);
+}
+
+namespace {
+
+// Whether a taken box holds the screen pixel (x, y).
+bool holds(const w32::display::Box& b, int x, int y) { return x >= b.left && x < b.right && y >= b.top && y < b.bottom; }
+
+}  // namespace
+
+// SetPixel keeps a rectangle where it needs no damage of its own (the clip
+// cut to the damage box) for as long as nothing took the box: each pixel
+// after a take is damage again, wherever the pixels before it went.
+TEST(ScreenDcTest, SetPixelDamagesEachPixelAfterATake)
+{
+    headless_screen();
+    HDC dc = w32::gdi::create_screen_dc(30, 20, RECT{30, 20, 130, 120});
+    const POINT after[] = {{10, 10}, {10, 11}, {0, 0}, {99, 99}, {49, 49}, {50, 50}, {10, 10}};
+    for (const POINT p : after) {
+        for (int x = 0; x < 50; ++x)
+            for (int y = 0; y < 50; ++y) SetPixel(dc, x, y, PALETTEINDEX(x & 15));
+        (void)w32::display::screen_damage.take();
+        ASSERT_NE(SetPixel(dc, p.x, p.y, PALETTEINDEX(9)), CLR_INVALID);
+        const w32::display::Box b = w32::display::screen_damage.take();
+        EXPECT_TRUE(holds(b, p.x + 30, p.y + 20)) << p.x << "," << p.y << ": box " << b.left << "," << b.top
+                                                  << "-" << b.right << "," << b.bottom;
+    }
+    DeleteDC(dc);
+}
+
+// The scan-out takes the box on its own thread while SetPixel draws, in the
+// runner's column order: every pixel must be in some take. Each round is
+// checked on its own; rounds go on until one ran beside several takes.
+TEST(ScreenDcTest, SetPixelLosesNoDamageToAConcurrentTaker)
+{
+    headless_screen();
+    constexpr int kW = 300, kH = 200;
+    HDC dc = w32::gdi::create_screen_dc(0, 0, RECT{0, 0, kW, kH});
+    size_t most_takes = 0;
+    for (int round = 0; round < 50 && most_takes < 4; ++round) {
+        (void)w32::display::screen_damage.take();
+        std::atomic<bool> done{false};
+        std::vector<w32::display::Box> taken;
+        std::thread taker([&] {
+            while (!done.load(std::memory_order_acquire))
+                if (const w32::display::Box b = w32::display::screen_damage.take(); !b.empty()) taken.push_back(b);
+        });
+        for (int x = 0; x < kW; ++x)
+            for (int y = 0; y < kH; ++y) SetPixel(dc, x, y, PALETTEINDEX((x + y + round) & 15));
+        done.store(true, std::memory_order_release);
+        taker.join();
+        if (const w32::display::Box b = w32::display::screen_damage.take(); !b.empty()) taken.push_back(b);
+        std::vector<char> covered(size_t(kW) * kH, 0);
+        for (const w32::display::Box& b : taken)
+            for (int y = std::max(b.top, 0); y < std::min(b.bottom, kH); ++y)
+                for (int x = std::max(b.left, 0); x < std::min(b.right, kW); ++x) covered[size_t(y) * kW + x] = 1;
+        int lost = 0;
+        for (char c : covered) lost += !c;
+        ASSERT_EQ(lost, 0) << "round " << round << ", over " << taken.size() << " takes";
+        most_takes = std::max(most_takes, taken.size());
+    }
+    EXPECT_GE(most_takes, 4u) << "the taker never ran beside SetPixel";
+    DeleteDC(dc);
+}
+
+// A clip made smaller, a DC moved, or the screen looked at (the snapshots'
+// "changed since" flag) all end SetPixel's rectangle.
+TEST(ScreenDcTest, SetPixelFollowsItsDcAndTheLook)
+{
+    headless_screen();
+    HDC dc = w32::gdi::create_screen_dc(300, 200, RECT{300, 200, 400, 300});
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 100; ++y) SetPixel(dc, x, y, PALETTEINDEX(1));
+    w32::gdi::set_screen_dc_geometry(dc, 300, 200, RECT{300, 200, 310, 210});
+    EXPECT_EQ(SetPixel(dc, 50, 50, PALETTEINDEX(12)), CLR_INVALID) << "outside the smaller clip";
+    EXPECT_EQ(screen_rgb(350, 250), screen_rgb(301, 201)) << "drawn outside the smaller clip";
+
+    w32::gdi::set_screen_dc_geometry(dc, 500, 400, RECT{500, 400, 600, 500});
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 100; ++y) SetPixel(dc, x, y, PALETTEINDEX(1));
+    w32::gdi::set_screen_dc_geometry(dc, 520, 410, RECT{500, 400, 600, 500});
+    const COLORREF blue = SetPixel(dc, 5, 5, PALETTEINDEX(12));
+    EXPECT_EQ(screen_rgb(525, 415), (std::vector<int>{GetRValue(blue), GetGValue(blue), GetBValue(blue)}))
+        << "not at the new origin";
+
+    (void)w32::display::take_screen_changed();
+    SetPixel(dc, 6, 6, PALETTEINDEX(12));
+    EXPECT_TRUE(w32::display::take_screen_changed()) << "a pixel drawn after the look left the screen unchanged";
     DeleteDC(dc);
 }
