@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace w32::gdi {
 
@@ -20,21 +21,33 @@ class Pool {
 
 public:
     struct Slot {
-        T object{};
+        // Made by allocate and ended by release (or at exit), so that an
+        // unused pool is all zero bytes: it takes no room in the program
+        // file, and only the pages of slots in use are ever touched.
+        union {
+            char unmade_;  // what a constant initialiser needs to name
+            T object;
+        };
         uint16_t generation = 0;
         bool used = false;
         bool stock = false;      // never freed
         uint16_t selections = 0; // DCs that have it selected
-        int32_t next_free = -1;
+        int32_t next_free = 0;   // the next free slot's index + 1; 0 ends the list
         uintptr_t handle = 0;    // while used, the handle that names it; else 0
+
+        constexpr Slot() : unmade_() {}
+        ~Slot()
+        {
+            if (used) object.~T();
+        }
     };
 
     // Null when the pool is full.
     Slot* allocate(uint32_t& handle)
     {
         int32_t index;
-        if (free_head_ >= 0) {
-            index = free_head_;
+        if (free_head_ > 0) {
+            index = free_head_ - 1;
             free_head_ = slots_[index].next_free;
         } else if (high_water_ < N) {
             index = high_water_++;
@@ -42,6 +55,7 @@ public:
             return nullptr;
         }
         Slot& s = slots_[index];
+        ::new (static_cast<void*>(&s.object)) T();
         s.used = true;
         s.stock = false;
         s.selections = 0;
@@ -65,17 +79,16 @@ public:
 
     void release(Slot* s)
     {
-        s->object = T{};
+        s->object.~T();
         s->used = false;
         s->handle = 0;
-        const int32_t index = int32_t(s - slots_);
         s->next_free = free_head_;
-        free_head_ = index;
+        free_head_ = int32_t(s - slots_) + 1;
     }
 
 private:
     Slot slots_[N];
-    int32_t free_head_ = -1;
+    int32_t free_head_ = 0;  // the first free slot's index + 1; 0: none
     int32_t high_water_ = 0;
 };
 

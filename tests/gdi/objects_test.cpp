@@ -2,6 +2,7 @@
 // selected, deletion rules, stale handles, and pools that recycle.
 #include "canvas.h"
 #include <gtest/gtest.h>
+#include <vector>
 
 using gdi_test::Canvas;
 
@@ -93,6 +94,35 @@ TEST(ObjectsTest, ManyCreateSelectDeleteCyclesReuseSlots)
         ASSERT_NE(pen, nullptr) << i;
         ASSERT_TRUE(DeleteObject(pen));
     }
+}
+
+// A DC made in the slot of one deleted after its attributes changed starts
+// with the defaults, as does a DC in a slot never used before; the old
+// handle stays refused.
+TEST(ObjectsTest, ADcInAReusedSlotStartsWithTheDefaults)
+{
+    HDC first = CreateCompatibleDC(nullptr);
+    ASSERT_NE(first, nullptr);
+    SetTextColor(first, RGB(1, 2, 3));
+    SetBkColor(first, RGB(4, 5, 6));
+    SetBkMode(first, TRANSPARENT);
+    MoveToEx(first, 7, 8, nullptr);
+    ASSERT_TRUE(DeleteDC(first));
+    std::vector<HDC> made;
+    for (int i = 0; i < 3; ++i) made.push_back(CreateCompatibleDC(nullptr));
+    for (HDC dc : made) {
+        ASSERT_NE(dc, nullptr);
+        EXPECT_NE(dc, first);
+        EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
+        EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
+        EXPECT_EQ(SetBkMode(dc, OPAQUE), OPAQUE);
+        POINT p{1, 1};
+        MoveToEx(dc, 0, 0, &p);
+        EXPECT_EQ(p.x, 0);
+        EXPECT_EQ(p.y, 0);
+    }
+    EXPECT_EQ(GetTextColor(first), CLR_INVALID);
+    for (HDC dc : made) EXPECT_TRUE(DeleteDC(dc));
 }
 
 TEST(ObjectsTest, DeviceCapsFollowTheDcsFormat)
