@@ -8,8 +8,11 @@
 #include "surface/surface.h"
 #include <benchmark/benchmark.h>
 #include <windows.h>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -136,6 +139,32 @@ void SetPixelCycling(benchmark::State& state)
                 q = q == 219 ? 0 : q + 1;
             }
     }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 229 * 165);
+}
+
+// The same on the screen while another thread takes the damage box at a
+// frame's pace, as the X11 scan-out does: what drawing pays to regrow its
+// fast rectangle after each take. The screen's own format only.
+void SetPixelWhileScannedOut(benchmark::State& state)
+{
+    Target t(w32::display::mode().bits);
+    std::atomic<bool> done{false};
+    std::thread scanout([&] {
+        while (!done.load(std::memory_order_relaxed)) {
+            (void)w32::display::screen_damage.take();
+            std::this_thread::sleep_for(std::chrono::microseconds(int(state.range(0))));
+        }
+    });
+    int q = 0;
+    for (auto _ : state) {
+        for (int x = 731; x <= 959; ++x)
+            for (int y = 110; y <= 274; ++y) {
+                SetPixel(t.dc, x, y, PALETTEINDEX(q + 1));
+                q = q == 219 ? 0 : q + 1;
+            }
+    }
+    done.store(true);
+    scanout.join();
     state.SetItemsProcessed(int64_t(state.iterations()) * 229 * 165);
 }
 
@@ -367,6 +396,7 @@ BENCHMARK(BlitOnScreen)->Apply(AllBits);
 BENCHMARK(BlitMemcpy)->Apply(AllBits);
 BENCHMARK(SetPixelCycling)->Apply(AllBits);
 BENCHMARK(SetPixelOneColour)->Apply(AllBits);
+BENCHMARK(SetPixelWhileScannedOut)->Arg(16667)->Arg(1000);  // microseconds between takes
 BENCHMARK(SetPixelMemory)->Apply(AllBits);
 BENCHMARK(Lines)->Apply(AllBitsAndLines);
 BENCHMARK(Ellipses)->Apply(AllBits);
