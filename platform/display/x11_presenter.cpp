@@ -443,7 +443,12 @@ private:
         char keys[32];
         XQueryKeymap(dpy_, keys);
         if (lost()) return false;
-        for (int i = 0; i < 32; ++i) keymap_[i].store(uint8_t(keys[i]), std::memory_order_relaxed);
+        // Stored only where it changed: the drawing thread reads these bytes
+        // at every look at the keyboard, and a store would take their cache
+        // line from it each frame.
+        for (int i = 0; i < 32; ++i)
+            if (keymap_[i].load(std::memory_order_relaxed) != uint8_t(keys[i]))
+                keymap_[i].store(uint8_t(keys[i]), std::memory_order_relaxed);
         return true;
     }
 
