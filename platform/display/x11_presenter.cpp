@@ -414,8 +414,8 @@ private:
         if (o.empty()) return;
         const unsigned w = unsigned(o.right - o.left), h = unsigned(o.bottom - o.top);
         if (shm_ || direct_) {
+            // The frame's keymap reading waits for the server to have read the segment.
             XShmPutImage(dpy_, window_, gc_, image_, o.left, o.top, o.left, o.top, w, h, False);
-            XSync(dpy_, False);  // the server has read the segment before it is written again
         } else {
             XPutImage(dpy_, window_, gc_, image_, o.left, o.top, o.left, o.top, w, h);
             XFlush(dpy_);
@@ -628,8 +628,7 @@ private:
             }
             apply_title(title.c_str());
         }
-        if (!read_keymap()) return;
-
+        if (lost()) return;
         Box b = damage_.take();
         if (scanout_->follow_palette()) full_ = true;
         if (full_) b = Box{0, 0, screen_.width, screen_.height};
@@ -637,6 +636,9 @@ private:
         // Damage from before a change to a smaller setting may reach past it.
         b.right = std::min(b.right, screen_.width), b.bottom = std::min(b.bottom, screen_.height);
         if (!b.empty()) present(b);
+        // One round trip a frame: the keymap's reply comes after the server
+        // has carried out the put, so the image may be written again.
+        read_keymap();
     }
 
     const Surface& screen_;
