@@ -28,6 +28,8 @@ if [ "${1:-}" = --inside ]; then
     mkdir -p "$dir" "$out/$mode/limit"
     (cd "$dir" && XDG_CONFIG_HOME=$dir W32_PRESENTER=$presenter W32_DISPLAY=$mode@60 \
       timeout 600 taskset -c "$core" "$build/bin/Tarnel" RUN RUNSECS "$secs") >"$dir/output.txt" 2>&1
+    grep -q 'running headless' "$dir/output.txt" &&
+      echo "limits.sh: $mode round $r: Tarnel ran headless (see $dir/output.txt)" >&2
     (cd "$out/$mode/limit" && XDG_CONFIG_HOME=$out/$mode/limit W32_PRESENTER=$presenter W32_DISPLAY=$mode@60 \
       timeout 600 taskset -c "$core" "$build/bench/tarnel_limits" "$half") \
       >"$out/$mode/limit/$r.txt" 2>"$out/$mode/limit/$r.err" ||
@@ -75,7 +77,11 @@ for mode in $modes; do
   if [ "$presenter" = x11 ]; then
     w=${mode%%x*} rest=${mode#*x}
     h=${rest%%x*} bits=${rest#*x}
-    in_xvfb "$w" "$h" "$(xvfb_depth "$bits")" "$self" --inside "$mode" "$out" "$runs" "$secs" x11 "$core" "$build"
+    # The presenter shows on TrueColor screens only (an 8-bit setting through
+    # the palette): on an 8-deep Xvfb, PseudoColor, Tarnel would run headless.
+    xdepth=24
+    [ "$bits" = 16 ] && xdepth=16
+    in_xvfb "$w" "$h" "$xdepth" "$self" --inside "$mode" "$out" "$runs" "$secs" x11 "$core" "$build"
   else
     "$self" --inside "$mode" "$out" "$runs" "$secs" headless "$core" "$build"
   fi

@@ -71,6 +71,25 @@ struct State {
         screen->is_screen = true;
         presenter = choose_presenter();
         if (!presenter) presenter = make_headless_presenter();
+        // Nothing has drawn yet: the first framebuffer moves to where the
+        // presenter reads it directly, if it offers such memory.
+        if (uint8_t* memory = owned ? presenter->framebuffer_memory(m.width, m.height, m.bits, owned->stride) : nullptr) {
+            if (auto direct = create_surface_over(m.width, m.height, m.bits, memory))
+                presenter->replace_screen([&] {
+                    shown = *direct;
+                    shown.is_screen = true;
+                    owned.swap(direct);
+                });
+        }
+    }
+
+    // A framebuffer in the presenter's memory where it has some for the
+    // setting, else in ordinary memory.
+    std::unique_ptr<Surface, void (*)(Surface*)> surface_for(int width, int height, int bits)
+    {
+        if (uint8_t* memory = presenter->framebuffer_memory(width, height, bits, row_stride(width, bits)))
+            if (auto over = create_surface_over(width, height, bits, memory)) return over;
+        return create_surface(width, height, bits);
     }
 
     // W32_PRESENTER (a scripted run sets headless: a script must play the
@@ -114,7 +133,7 @@ Surface& screen() { return *state().screen; }
 bool set_mode(const Mode& wanted)
 {
     State& st = state();
-    auto fresh = create_surface(wanted.width, wanted.height, wanted.bits);
+    auto fresh = st.surface_for(wanted.width, wanted.height, wanted.bits);
     if (!fresh) return false;
     auto swap = [&] {
         st.shown = *fresh;

@@ -5,6 +5,8 @@
 #pragma once
 #include "display/damage.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,6 +41,16 @@ public:
     // Runs swap (which gives the screen surface another size, format and
     // pixels) while nothing of the presenter reads the framebuffer.
     virtual void replace_screen(const std::function<void()>& swap) = 0;
+
+    // Memory for a framebuffer of height rows `stride` bytes apart that the
+    // presenter shows without copying it first (X: a shared segment the
+    // server reads), or null where it cannot (then ordinary memory serves).
+    // The presenter keeps it for as long as it is the screen's. Called on
+    // the program's thread before replace_screen puts the screen over it.
+    virtual uint8_t* framebuffer_memory(int /*width*/, int /*height*/, int /*bits*/, ptrdiff_t /*stride*/)
+    {
+        return nullptr;
+    }
 };
 
 std::unique_ptr<Presenter> make_headless_presenter();

@@ -92,6 +92,9 @@ public:
         // what lives in this process is freed.
         const bool talk = !server_lost.load(std::memory_order_acquire);
         release_image(talk);
+        // The screen's own rows stay mapped: the program may still draw
+        // while it ends.
+        release_framebuffers(talk, screen_.pixels, true);
         if (dpy_ && talk) XCloseDisplay(dpy_);
         if (stop_fd_ >= 0) close(stop_fd_);
         if (keys_fd_ >= 0) close(keys_fd_);
@@ -204,6 +207,36 @@ public:
         resized_ = true;
     }
 
+    // Where the X image's pixels are the framebuffer's (same layout, not
+    // scaled, MIT-SHM at work), the framebuffer lives in a shared segment
+    // and a frame is one XShmPutImage of the damaged box: no pixel passes
+    // through the scan-out thread.
+    uint8_t* framebuffer_memory(int width, int height, int bits, ptrdiff_t stride) override
+    {
+        std::lock_guard<std::mutex> hold(frame_lock_);
+        if (lost() || !server_shares_ || std::getenv("W32_X11_NO_SHM")) return nullptr;
+        if (width > x_screen_w_ || height > x_screen_h_) return nullptr;
+        const PixelLayout& l = layout_;
+        const bool same = (bits == 16 && x_bits_per_pixel_ == 16 && l.shift[0] == 11 && l.width[0] == 5 &&
+                           l.shift[1] == 5 && l.width[1] == 6 && l.shift[2] == 0 && l.width[2] == 5) ||
+                          (bits == 32 && x_bits_per_pixel_ == 32 && depth_ != 32 && l.shift[0] == 16 &&
+                           l.width[0] == 8 && l.shift[1] == 8 && l.width[1] == 8 && l.shift[2] == 0 && l.width[2] == 8);
+        if (!same || stride % (bits / 8) != 0) return nullptr;
+        Framebuffer fb;
+        fb.bytes = size_t(stride) * size_t(height);
+        fb.info.shmid = shmget(IPC_PRIVATE, fb.bytes, IPC_CREAT | 0600);
+        if (fb.info.shmid < 0) return nullptr;
+        void* at = shmat(fb.info.shmid, nullptr, 0);
+        if (at == reinterpret_cast<void*>(-1)) {
+            shmctl(fb.info.shmid, IPC_RMID, nullptr);
+            return nullptr;
+        }
+        fb.info.shmaddr = static_cast<char*>(at);
+        fb.info.readOnly = True;
+        framebuffers_.push_back(fb);
+        return static_cast<uint8_t*>(at);
+    }
+
 private:
     // A setting larger than the X screen is shown scaled down, aspect kept.
     // Makes the X image and the scan-out for the screen's present size.
@@ -216,7 +249,10 @@ private:
             if (sw * h <= sh * w) out_w_ = int(sw), out_h_ = int(std::max(1l, h * sw / w));
             else out_h_ = int(sh), out_w_ = int(std::max(1l, w * sh / h));
         }
-        if (!make_image(visual_, depth_)) return "no X image of the screen's size";
+        direct_ = false;
+        if (out_w_ == screen_.width && out_h_ == screen_.height) direct_ = make_direct_image();
+        if (!direct_ && !make_image(visual_, depth_)) return "no X image of the screen's size";
+        x_bits_per_pixel_ = image_->bits_per_pixel;
         PixelLayout layout = layout_;
         layout.bytes = image_->bits_per_pixel / 8;
         if (layout.bytes != 2 && layout.bytes != 4) return "the X image format is not 16 or 32 bits per pixel";
@@ -241,6 +277,14 @@ private:
     void release_image(bool talk)
     {
         if (!image_) return;
+        if (direct_) {
+            // The framebuffer's segment stays attached while it is the screen's.
+            image_->data = nullptr;
+            XDestroyImage(image_);
+            image_ = nullptr;
+            direct_ = false;
+            return;
+        }
         if (shm_) {
             if (talk) XShmDetach(dpy_, &shm_info_);
             shmdt(shm_info_.shmaddr);
@@ -257,6 +301,7 @@ private:
         resized_ = false;
         scanout_.reset();
         release_image(true);
+        release_framebuffers(true, screen_.pixels);
         if (const char* failure = fit_image()) {
             std::fprintf(stderr, "w32: %s after the change of setting; going on headless\n", failure);
             release_image(true);
@@ -268,6 +313,61 @@ private:
         XResizeWindow(dpy_, window_, unsigned(out_w_), unsigned(out_h_));
         XFlush(dpy_);
         full_ = true;
+    }
+
+    // Detaches and unmaps the framebuffers that are not `keep` (the
+    // screen's): a change of setting has put the screen elsewhere. With
+    // keep_mapped, `keep` is only detached from the server.
+    void release_framebuffers(bool talk, const uint8_t* keep, bool keep_mapped = false)
+    {
+        for (size_t i = 0; i < framebuffers_.size();) {
+            Framebuffer& fb = framebuffers_[i];
+            const bool current = reinterpret_cast<uint8_t*>(fb.info.shmaddr) == keep;
+            if (current && !keep_mapped) {
+                ++i;
+                continue;
+            }
+            if (fb.attached && talk) XShmDetach(dpy_, &fb.info);
+            if (!fb.removed) shmctl(fb.info.shmid, IPC_RMID, nullptr);
+            if (!current) shmdt(fb.info.shmaddr);
+            framebuffers_.erase(framebuffers_.begin() + ptrdiff_t(i));
+        }
+    }
+
+    // An X image over the framebuffer itself, rows of the screen's stride.
+    bool make_direct_image()
+    {
+        Framebuffer* fb = nullptr;
+        for (Framebuffer& f : framebuffers_)
+            if (reinterpret_cast<uint8_t*>(f.info.shmaddr) == screen_.pixels) fb = &f;
+        if (!fb) return false;
+        const int bytes = screen_.bits / 8;
+        image_ = XShmCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, fb->info.shmaddr, &fb->info,
+                                 unsigned(screen_.stride / bytes), unsigned(screen_.height));
+        if (!image_) return false;
+        if (image_->bytes_per_line != screen_.stride || image_->bits_per_pixel != screen_.bits) {
+            image_->data = nullptr;
+            XDestroyImage(image_);
+            image_ = nullptr;
+            return false;
+        }
+        if (!fb->attached) {
+            shm_failed = 0;
+            XErrorHandler previous = XSetErrorHandler(note_shm_error);
+            const bool attached = XShmAttach(dpy_, &fb->info);
+            XSync(dpy_, False);
+            XSetErrorHandler(previous);
+            shmctl(fb->info.shmid, IPC_RMID, nullptr);  // gone once both sides have let go
+            fb->removed = true;
+            fb->attached = attached && !shm_failed;
+            if (!fb->attached) {
+                image_->data = nullptr;
+                XDestroyImage(image_);
+                image_ = nullptr;
+                return false;
+            }
+        }
+        return true;
     }
 
     bool make_image(::Visual* visual, int depth)
@@ -289,7 +389,7 @@ private:
                     XSetErrorHandler(previous);
                     if (shm_info_.shmid >= 0) shmctl(shm_info_.shmid, IPC_RMID, nullptr);
                     if (attached && !shm_failed) {
-                        shm_ = true;
+                        shm_ = server_shares_ = true;
                         return true;
                     }
                     shmdt(at);
@@ -310,12 +410,12 @@ private:
 
     void present(const Box& b)
     {
-        const Box o = scanout_->convert(b, reinterpret_cast<uint8_t*>(image_->data), image_->bytes_per_line);
+        const Box o = direct_ ? b : scanout_->convert(b, reinterpret_cast<uint8_t*>(image_->data), image_->bytes_per_line);
         if (o.empty()) return;
         const unsigned w = unsigned(o.right - o.left), h = unsigned(o.bottom - o.top);
-        if (shm_) {
+        if (shm_ || direct_) {
+            // The frame's keymap reading waits for the server to have read the segment.
             XShmPutImage(dpy_, window_, gc_, image_, o.left, o.top, o.left, o.top, w, h, False);
-            XSync(dpy_, False);  // the server has read the segment before it is written again
         } else {
             XPutImage(dpy_, window_, gc_, image_, o.left, o.top, o.left, o.top, w, h);
             XFlush(dpy_);
@@ -443,7 +543,12 @@ private:
         char keys[32];
         XQueryKeymap(dpy_, keys);
         if (lost()) return false;
-        for (int i = 0; i < 32; ++i) keymap_[i].store(uint8_t(keys[i]), std::memory_order_relaxed);
+        // Stored only where it changed: the drawing thread reads these bytes
+        // at every look at the keyboard, and a store would take their cache
+        // line from it each frame.
+        for (int i = 0; i < 32; ++i)
+            if (keymap_[i].load(std::memory_order_relaxed) != uint8_t(keys[i]))
+                keymap_[i].store(uint8_t(keys[i]), std::memory_order_relaxed);
         return true;
     }
 
@@ -523,8 +628,7 @@ private:
             }
             apply_title(title.c_str());
         }
-        if (!read_keymap()) return;
-
+        if (lost()) return;
         Box b = damage_.take();
         if (scanout_->follow_palette()) full_ = true;
         if (full_) b = Box{0, 0, screen_.width, screen_.height};
@@ -532,6 +636,9 @@ private:
         // Damage from before a change to a smaller setting may reach past it.
         b.right = std::min(b.right, screen_.width), b.bottom = std::min(b.bottom, screen_.height);
         if (!b.empty()) present(b);
+        // One round trip a frame: the keymap's reply comes after the server
+        // has carried out the put, so the image may be written again.
+        read_keymap();
     }
 
     const Surface& screen_;
@@ -542,6 +649,18 @@ private:
     XImage* image_ = nullptr;
     XShmSegmentInfo shm_info_{};
     bool shm_ = false;
+    // Framebuffers handed out by framebuffer_memory (under frame_lock_);
+    // the screen's is the X image itself when direct_.
+    struct Framebuffer {
+        XShmSegmentInfo info{};
+        size_t bytes = 0;
+        bool attached = false;
+        bool removed = false;
+    };
+    std::vector<Framebuffer> framebuffers_;
+    bool direct_ = false;
+    bool server_shares_ = false;          // a segment was attached once: the server is local
+    int x_bits_per_pixel_ = 0;
     Atom wm_delete_ = 0, net_wm_name_ = 0, utf8_ = 0;
     ::Visual* visual_ = nullptr;
     int depth_ = 0;

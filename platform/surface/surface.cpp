@@ -15,6 +15,23 @@ void free_surface(Surface* s)
     delete s;
 }
 
+void free_surface_only(Surface* s) { delete s; }
+
+Surface* new_surface(int width, int height, int bits)
+{
+    if (width <= 0 || height <= 0 || width > 65536 || height > 65536) return nullptr;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return nullptr;
+    auto* s = new (std::nothrow) Surface;
+    if (!s) return nullptr;
+    s->width = width;
+    s->height = height;
+    s->bits = bits;
+    s->format = format_for_bits(bits);
+    s->ops = &pixel_ops(s->format);
+    s->stride = row_stride(width, bits);
+    return s;
+}
+
 }  // namespace
 
 ptrdiff_t row_stride(int width, int bits)
@@ -34,16 +51,8 @@ ptrdiff_t row_stride(int width, int bits)
 std::unique_ptr<Surface, void (*)(Surface*)> create_surface(int width, int height, int bits)
 {
     std::unique_ptr<Surface, void (*)(Surface*)> none{nullptr, free_surface};
-    if (width <= 0 || height <= 0 || width > 65536 || height > 65536) return none;
-    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return none;
-    auto* s = new (std::nothrow) Surface;
+    Surface* s = new_surface(width, height, bits);
     if (!s) return none;
-    s->width = width;
-    s->height = height;
-    s->bits = bits;
-    s->format = format_for_bits(bits);
-    s->ops = &pixel_ops(s->format);
-    s->stride = row_stride(width, bits);
     const size_t bytes = size_t(s->stride) * size_t(height);
     s->pixels = static_cast<uint8_t*>(std::aligned_alloc(64, (bytes + 63) & ~size_t(63)));
     if (!s->pixels) {
@@ -52,6 +61,15 @@ std::unique_ptr<Surface, void (*)(Surface*)> create_surface(int width, int heigh
     }
     std::memset(s->pixels, 0, bytes);
     return {s, free_surface};
+}
+
+std::unique_ptr<Surface, void (*)(Surface*)> create_surface_over(int width, int height, int bits, uint8_t* pixels)
+{
+    Surface* s = pixels ? new_surface(width, height, bits) : nullptr;
+    if (!s) return {nullptr, free_surface_only};
+    s->pixels = pixels;
+    std::memset(s->pixels, 0, size_t(s->stride) * size_t(height));
+    return {s, free_surface_only};
 }
 
 void surface_to_rgb24(const Surface& surface, int x, int y, int count, uint8_t* out)

@@ -31,6 +31,10 @@ ptrdiff_t row_stride(int width, int bits);
 // A zero-filled surface of the given size and bits per pixel (8/16/24/32).
 std::unique_ptr<Surface, void (*)(Surface*)> create_surface(int width, int height, int bits);
 
+// A surface over rows the caller provides (row_stride(width, bits) apart,
+// height rows), zero-filled here; the caller frees them after the surface.
+std::unique_ptr<Surface, void (*)(Surface*)> create_surface_over(int width, int height, int bits, uint8_t* pixels);
+
 // Converts count pixels of row y from x on to R, G, B bytes (3 per pixel);
 // 8-bit pixels go through the current system palette.
 void surface_to_rgb24(const Surface& surface, int x, int y, int count, uint8_t* out);

@@ -85,6 +85,9 @@ const XModeCase kXCases[] = {
     {"Grows", 1280, 1024, "320x240x16", "640x480x32", 320, 240, 640, 480},
     {"Shrinks", 1280, 1024, "800x600x32", "320x200x8", 800, 600, 320, 200},
     {"GrowsPastTheXScreenScaled", 800, 600, "320x240x16", "1024x768x8", 320, 240, 800, 600},
+    // The X image is the framebuffer itself at 32 bits on a 24-bit screen:
+    // the new setting's replaces the old one's.
+    {"GrowsAt32Bits", 1280, 1024, "640x480x32", "800x600x32", 640, 480, 800, 600},
 };
 
 void PrintTo(const XModeCase& c, std::ostream* os) { *os << c.name; }

@@ -92,27 +92,49 @@ TEST(Scanout, ConvertsEachFormatIntoEachLayout)
 }
 
 // Rows a cache line longer than their pixels: every row of the image is
-// its own row of the screen, in every format.
+// its own row of the screen, in every format, into 4- and 2-byte X pixels.
+// Long rows are written in whole aligned blocks: a box starting and ending
+// off those blocks is written exactly, nothing beside it.
 TEST(Scanout, ReadsRowsByTheSurfacesStride)
 {
     constexpr int kWidth = 1024, kHeight = 3;
+    struct Shown {
+        PixelLayout layout;
+        uint32_t white;
+    };
+    const Shown layouts[] = {{Layout(0xFF0000, 0xFF00, 0xFF, 4), 0xFFFFFF}, {Layout(0xF800, 0x07E0, 0x001F, 2), 0xFFFF}};
+    const Box boxes[] = {{0, 0, kWidth, kHeight}, {3, 0, kWidth - 5, kHeight}, {101, 1, 397, 3}};
     for (const int bits : {8, 16, 24, 32}) {
         auto s = w32::create_surface(kWidth, kHeight, bits);
         ASSERT_TRUE(s);
         ASSERT_GT(s->stride, ptrdiff_t(kWidth) * (bits / 8)) << bits;
-        // Black everywhere but one white pixel a row, at a different place in each.
+        // Black everywhere but two white pixels a row, at different places in each.
         const uint32_t white = bits == 8 ? 255 : bits == 16 ? 0xFFFF : 0xFFFFFF;
-        for (int y = 0; y < kHeight; ++y) Put(*s, 100 + 300 * y, y, white);
-        Scanout out(*s, kWidth, kHeight, Layout(0xFF0000, 0xFF00, 0xFF, 4));
-        out.follow_palette();
-        std::vector<uint32_t> image(size_t(kWidth) * kHeight, 0xEEEEEEEE);
-        const Box o = out.convert(Box{0, 0, kWidth, kHeight}, reinterpret_cast<uint8_t*>(image.data()), kWidth * 4);
-        EXPECT_EQ(o.right, kWidth);
-        EXPECT_EQ(o.bottom, kHeight);
+        auto lit = [](int x, int y) { return x == 100 + 300 * y || x == 396 - 150 * y; };
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                ASSERT_EQ(image[size_t(y) * kWidth + x], x == 100 + 300 * y ? 0xFFFFFFu : 0u)
-                    << bits << " bits at " << x << "," << y;
+                if (lit(x, y)) Put(*s, x, y, white);
+        for (const Shown& shown : layouts) {
+            const int bytes = shown.layout.bytes;
+            Scanout out(*s, kWidth, kHeight, shown.layout);
+            out.follow_palette();
+            for (const Box& b : boxes) {
+                std::vector<uint8_t> image(size_t(kWidth) * kHeight * size_t(bytes), 0xEE);
+                const Box o = out.convert(b, image.data(), kWidth * bytes);
+                EXPECT_EQ(o.left, b.left);
+                EXPECT_EQ(o.right, b.right);
+                EXPECT_EQ(o.bottom, b.bottom);
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x) {
+                        uint32_t got = 0;
+                        std::memcpy(&got, &image[(size_t(y) * kWidth + size_t(x)) * size_t(bytes)], size_t(bytes));
+                        const bool inside = x >= b.left && x < b.right && y >= b.top && y < b.bottom;
+                        const uint32_t want = !inside ? (bytes == 4 ? 0xEEEEEEEEu : 0xEEEEu) : lit(x, y) ? shown.white : 0u;
+                        ASSERT_EQ(got, want) << bits << " bits into " << bytes << "-byte pixels, box from " << b.left
+                                             << "," << b.top << ", at " << x << "," << y;
+                    }
+            }
+        }
     }
 }
 

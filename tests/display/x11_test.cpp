@@ -41,6 +41,7 @@ const XCase kCases[] = {
     {"X16_Setting16", 1280, 1024, 16, "640x480x16", 640, 480, 4, false},
     {"X24_LargerSettingScaled", 800, 600, 24, "1024x768x32", 800, 600, 0, false},
     {"X24_TallSettingScaled", 800, 600, 24, "640x1200x16", 320, 600, 0, false},
+    {"X24_Setting32", 1280, 1024, 24, "640x480x32", 640, 480, 0, false},
 };
 
 void PrintTo(const XCase& c, std::ostream* os) { *os << c.name; }
