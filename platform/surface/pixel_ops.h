@@ -70,24 +70,47 @@ inline PixelFormat format_for_bits(int bits)
 
 inline uint8_t* row_of(const Surface& s, int y) { return s.pixels + s.stride * y; }
 
+// count >= 1 stores of put down a column from p, four to a step. The last
+// step ends at the last pixel, storing up to three again (the same value,
+// so the picture is the same), and one to three pixels are three stores:
+// no loop for the remainder, whose length would be a branch to predict.
+template <class Put>
+inline __attribute__((always_inline)) void column_steps(uint8_t* p, ptrdiff_t stride, int count, Put put)
+{
+    if (count < 4) {
+        put(p);
+        put(p + stride * (count >> 1));
+        put(p + stride * (count - 1));
+        return;
+    }
+    int left = count - 4;  // pixels past the next four
+    for (; left > 0; left -= 4, p += 4 * stride) {
+        put(p), put(p + stride), put(p + 2 * stride), put(p + 3 * stride);
+    }
+    p += stride * left;  // back to four before the end
+    put(p), put(p + stride), put(p + 2 * stride), put(p + 3 * stride);
+}
+
 // count >= 1 pixels of one column from p, inline: a vertical line's loop
 // without a call.
-inline void fill_column_inline(PixelFormat format, uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
+inline __attribute__((always_inline)) void fill_column_inline(PixelFormat format, uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 {
     switch (format) {
     case PixelFormat::Indexed8:
-        for (; count > 0; --count, p += stride) *p = uint8_t(pixel);
+        column_steps(p, stride, count, [pixel](uint8_t* q) __attribute__((always_inline)) { *q = uint8_t(pixel); });
         return;
     case PixelFormat::Rgb565: {
         const uint16_t v = uint16_t(pixel);
-        for (; count > 0; --count, p += stride) __builtin_memcpy(p, &v, 2);
+        column_steps(p, stride, count, [v](uint8_t* q) __attribute__((always_inline)) { __builtin_memcpy(q, &v, 2); });
         return;
     }
     case PixelFormat::Bgr24:
-        for (; count > 0; --count, p += stride) p[0] = uint8_t(pixel), p[1] = uint8_t(pixel >> 8), p[2] = uint8_t(pixel >> 16);
+        column_steps(p, stride, count, [pixel](uint8_t* q) __attribute__((always_inline)) {
+            q[0] = uint8_t(pixel), q[1] = uint8_t(pixel >> 8), q[2] = uint8_t(pixel >> 16);
+        });
         return;
     case PixelFormat::Bgrx32:
-        for (; count > 0; --count, p += stride) __builtin_memcpy(p, &pixel, 4);
+        column_steps(p, stride, count, [pixel](uint8_t* q) __attribute__((always_inline)) { __builtin_memcpy(q, &pixel, 4); });
         return;
     }
 }

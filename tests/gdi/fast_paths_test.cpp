@@ -198,3 +198,29 @@ TEST_P(FastPathTest, WideSpanStoresMatchThePortableOnes)
         }
     }
 }
+
+// A column, through the table and inline, stores four pixels a step and
+// ends with a step that overlaps the one before: for every length, up and
+// down the rows, exactly the column's pixels change and nothing around them.
+TEST_P(FastPathTest, ColumnStoresExactlyItsPixels)
+{
+    const w32::PixelFormat format = w32::format_for_bits(GetParam());
+    const w32::PixelOps& ops = w32::pixel_ops(format);
+    const int bytes = ops.bytes;
+    const uint32_t pixel = 0xC3E1A5 & (bytes == 1 ? 0xFF : bytes == 2 ? 0xFFFF : 0xFFFFFF);
+    const ptrdiff_t stride = 8 * 4;
+    const int rows = 50;
+    for (int count = 1; count <= 40; ++count)
+        for (const ptrdiff_t step : {stride, -stride})
+            for (int way = 0; way < 2; ++way) {
+                std::vector<uint8_t> want(size_t(stride) * rows, 0x5A), got = want;
+                // The column starts at x = 3 of row 2 (down) or row 46 (up).
+                const int first = step > 0 ? 2 : rows - 4;
+                for (int k = 0; k < count; ++k) ops.put(want.data() + stride * (first + (step > 0 ? k : -k)), 3, pixel);
+                uint8_t* p = got.data() + stride * first + 3 * bytes;
+                if (way == 0) ops.fill_column(p, step, count, pixel);
+                else w32::fill_column_inline(format, p, step, count, pixel);
+                ASSERT_EQ(got, want) << GetParam() << " bits, " << count << (step > 0 ? " down" : " up")
+                                     << (way == 0 ? " (table)" : " (inline)");
+            }
+}
