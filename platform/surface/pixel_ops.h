@@ -83,12 +83,17 @@ inline __attribute__((always_inline)) void column_steps(uint8_t* p, ptrdiff_t st
         put(p + stride * (count - 1));
         return;
     }
+    // Two pointers two rows apart, so that each store is a pointer plus
+    // the stride at most (no multiples of it held in registers).
+    const ptrdiff_t two = 2 * stride;
+    uint8_t* q = p + two;
     int left = count - 4;  // pixels past the next four
-    for (; left > 0; left -= 4, p += 4 * stride) {
-        put(p), put(p + stride), put(p + 2 * stride), put(p + 3 * stride);
+    for (; left > 0; left -= 4, p += 2 * two, q += 2 * two) {
+        put(p), put(p + stride), put(q), put(q + stride);
     }
     p += stride * left;  // back to four before the end
-    put(p), put(p + stride), put(p + 2 * stride), put(p + 3 * stride);
+    q = p + two;
+    put(p), put(p + stride), put(q), put(q + stride);
 }
 
 // count >= 1 pixels of one column from p, inline: a vertical line's loop
