@@ -94,7 +94,7 @@ W32_ALWAYS_INLINE void fill8(uint8_t* row, int x, int count, uint32_t pixel)
 }
 void column8(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 {
-    fill_column_inline(PixelFormat::Indexed8, p, stride, count, pixel);
+    fill_column_inline(PixelFormat::Indexed8, p, 0, stride, count, pixel);
 }
 void put8(uint8_t* row, int x, uint32_t pixel) { row[x] = uint8_t(pixel); }
 uint32_t get8(const uint8_t* row, int x) { return row[x]; }
@@ -115,7 +115,7 @@ W32_ALWAYS_INLINE void fill16(uint8_t* row, int x, int count, uint32_t pixel)
 }
 void column16(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 {
-    fill_column_inline(PixelFormat::Rgb565, p, stride, count, pixel);
+    fill_column_inline(PixelFormat::Rgb565, p, 0, stride, count, pixel);
 }
 void put16(uint8_t* row, int x, uint32_t pixel) { reinterpret_cast<uint16_t*>(row)[x] = uint16_t(pixel); }
 uint32_t get16(const uint8_t* row, int x) { return reinterpret_cast<const uint16_t*>(row)[x]; }
@@ -174,7 +174,7 @@ void fill24(uint8_t* row, int x, int count, uint32_t pixel)
 
 void column24(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 {
-    fill_column_inline(PixelFormat::Bgr24, p, stride, count, pixel);
+    fill_column_inline(PixelFormat::Bgr24, p, 0, stride, count, pixel);
 }
 void put24(uint8_t* row, int x, uint32_t pixel)
 {
@@ -200,7 +200,7 @@ W32_ALWAYS_INLINE void fill32(uint8_t* row, int x, int count, uint32_t pixel)
 }
 void column32(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 {
-    fill_column_inline(PixelFormat::Bgrx32, p, stride, count, pixel);
+    fill_column_inline(PixelFormat::Bgrx32, p, 0, stride, count, pixel);
 }
 void put32(uint8_t* row, int x, uint32_t pixel) { reinterpret_cast<uint32_t*>(row)[x] = pixel; }
 uint32_t get32(const uint8_t* row, int x) { return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF; }

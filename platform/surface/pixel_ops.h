@@ -96,26 +96,30 @@ inline __attribute__((always_inline)) void column_steps(uint8_t* p, ptrdiff_t st
     put(p), put(p + stride), put(q), put(q + stride);
 }
 
-// count >= 1 pixels of one column from p, inline: a vertical line's loop
-// without a call.
-inline __attribute__((always_inline)) void fill_column_inline(PixelFormat format, uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
+// count >= 1 pixels of one column from pixel x of row on, inline: a
+// vertical line's loop without a call (and the pixel's size a constant).
+inline __attribute__((always_inline)) void fill_column_inline(PixelFormat format, uint8_t* row, int x, ptrdiff_t stride,
+                                                              int count, uint32_t pixel)
 {
     switch (format) {
     case PixelFormat::Indexed8:
-        column_steps(p, stride, count, [pixel](uint8_t* q) __attribute__((always_inline)) { *q = uint8_t(pixel); });
+        column_steps(row + x, stride, count,
+                     [pixel](uint8_t* q) __attribute__((always_inline)) { *q = uint8_t(pixel); });
         return;
     case PixelFormat::Rgb565: {
         const uint16_t v = uint16_t(pixel);
-        column_steps(p, stride, count, [v](uint8_t* q) __attribute__((always_inline)) { __builtin_memcpy(q, &v, 2); });
+        column_steps(row + 2 * ptrdiff_t(x), stride, count,
+                     [v](uint8_t* q) __attribute__((always_inline)) { __builtin_memcpy(q, &v, 2); });
         return;
     }
     case PixelFormat::Bgr24:
-        column_steps(p, stride, count, [pixel](uint8_t* q) __attribute__((always_inline)) {
+        column_steps(row + 3 * ptrdiff_t(x), stride, count, [pixel](uint8_t* q) __attribute__((always_inline)) {
             q[0] = uint8_t(pixel), q[1] = uint8_t(pixel >> 8), q[2] = uint8_t(pixel >> 16);
         });
         return;
     case PixelFormat::Bgrx32:
-        column_steps(p, stride, count, [pixel](uint8_t* q) __attribute__((always_inline)) { __builtin_memcpy(q, &pixel, 4); });
+        column_steps(row + 4 * ptrdiff_t(x), stride, count,
+                     [pixel](uint8_t* q) __attribute__((always_inline)) { __builtin_memcpy(q, &pixel, 4); });
         return;
     }
 }

@@ -219,7 +219,7 @@ TEST_P(FastPathTest, ColumnStoresExactlyItsPixels)
                 for (int k = 0; k < count; ++k) ops.put(want.data() + stride * (first + (step > 0 ? k : -k)), 3, pixel);
                 uint8_t* p = got.data() + stride * first + 3 * bytes;
                 if (way == 0) ops.fill_column(p, step, count, pixel);
-                else w32::fill_column_inline(format, p, step, count, pixel);
+                else w32::fill_column_inline(format, p, 0, step, count, pixel);
                 ASSERT_EQ(got, want) << GetParam() << " bits, " << count << (step > 0 ? " down" : " up")
                                      << (way == 0 ? " (table)" : " (inline)");
             }
