@@ -125,22 +125,31 @@ inline __attribute__((always_inline)) void fill_column_inline(PixelFormat format
 }
 
 // n bytes at p of a pattern that repeats every 1, 2 or 4 bytes (word holds
-// it), with 16-byte stores and a last one that overlaps to end at the end:
-// short spans without a call, for lines drawn one call each.
+// it), with 16-byte stores four to a step and a last step that overlaps to
+// end at the end: short spans without a call, for lines drawn one call each.
 inline __attribute__((always_inline)) void fill_pattern_inline(uint8_t* p, size_t n, uint32_t word)
 {
     typedef uint32_t Words __attribute__((vector_size(16)));
     const Words w = {word, word, word, word};
-    if (n >= 16) {
-        uint8_t* const last = p + n - 16;
-        for (; p < last; p += 16) __builtin_memcpy(p, &w, 16);
-        __builtin_memcpy(last, &w, 16);
+    uint8_t* const end = p + n;
+    if (n >= 64) {
+        for (; end - p > 64; p += 64) {
+            __builtin_memcpy(p, &w, 16), __builtin_memcpy(p + 16, &w, 16);
+            __builtin_memcpy(p + 32, &w, 16), __builtin_memcpy(p + 48, &w, 16);
+        }
+        __builtin_memcpy(end - 64, &w, 16), __builtin_memcpy(end - 48, &w, 16);
+        __builtin_memcpy(end - 32, &w, 16), __builtin_memcpy(end - 16, &w, 16);
+    } else if (n >= 32) {
+        __builtin_memcpy(p, &w, 16), __builtin_memcpy(p + 16, &w, 16);
+        __builtin_memcpy(end - 32, &w, 16), __builtin_memcpy(end - 16, &w, 16);
+    } else if (n >= 16) {
+        __builtin_memcpy(p, &w, 16), __builtin_memcpy(end - 16, &w, 16);
     } else if (n >= 8) {
-        __builtin_memcpy(p, &w, 8), __builtin_memcpy(p + n - 8, &w, 8);
+        __builtin_memcpy(p, &w, 8), __builtin_memcpy(end - 8, &w, 8);
     } else if (n >= 4) {
-        __builtin_memcpy(p, &w, 4), __builtin_memcpy(p + n - 4, &w, 4);
+        __builtin_memcpy(p, &w, 4), __builtin_memcpy(end - 4, &w, 4);
     } else if (n >= 2) {
-        __builtin_memcpy(p, &w, 2), __builtin_memcpy(p + n - 2, &w, 2);
+        __builtin_memcpy(p, &w, 2), __builtin_memcpy(end - 2, &w, 2);
     } else if (n == 1) {
         *p = uint8_t(word);
     }

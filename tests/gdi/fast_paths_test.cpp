@@ -224,3 +224,28 @@ TEST_P(FastPathTest, ColumnStoresExactlyItsPixels)
                                      << (way == 0 ? " (table)" : " (inline)");
             }
 }
+
+// The span stored inline (a horizontal line's) against the portable table's:
+// every length from 1 to 200 pixels at every start within a 32-byte block,
+// the bytes around left as they were. 24 bits has no inline span.
+TEST_P(FastPathTest, InlineSpanStoresMatchThePortableOnes)
+{
+    const w32::PixelFormat format = w32::format_for_bits(GetParam());
+    const w32::PixelOps& portable = w32::portable_pixel_ops(format);
+    const int bytes = portable.bytes;
+    const uint32_t pixel = 0xE1A5C3 & (bytes == 1 ? 0xFF : bytes == 2 ? 0xFFFF : 0xFFFFFF);
+    const size_t size = 300 * 4;
+    for (int count = 1; count <= 200; ++count)
+        for (int x = 0; x < 32; ++x) {
+            std::vector<uint8_t> want(size, 0x5A), got(size, 0x5A);
+            portable.fill_span(want.data(), x, count, pixel);
+            const bool drawn = w32::fill_span_inline(format, got.data(), x, count, pixel);
+            if (format == w32::PixelFormat::Bgr24) {
+                ASSERT_FALSE(drawn);
+                ASSERT_EQ(got, std::vector<uint8_t>(size, 0x5A)) << "24 bits drew inline";
+                continue;
+            }
+            ASSERT_TRUE(drawn);
+            ASSERT_EQ(got, want) << GetParam() << " bits, " << count << " from " << x;
+        }
+}
