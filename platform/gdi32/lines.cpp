@@ -29,8 +29,10 @@ inline void store(uint8_t* p, uint32_t pixel)
 }
 
 // The walk on its own, out of line, so that its pointer, error term and
-// steps live in registers, and without a branch on the error term: a
-// random slope's steps are unpredictable.
+// steps live in registers. The compiler makes the pick of the next state
+// a branch on the error term; forced conditional moves measured slower (a
+// line's steps repeat, so the branch is well predicted, while the moves put
+// an add and a select on the error term's chain for every pixel).
 template <int Bytes>
 __attribute__((noinline)) void walk(uint8_t* p, ptrdiff_t major_step, ptrdiff_t minor_step, int count, int64_t err,
                                     int bias, int64_t add_step, int64_t add_stay, uint32_t pixel)
@@ -39,8 +41,7 @@ __attribute__((noinline)) void walk(uint8_t* p, ptrdiff_t major_step, ptrdiff_t 
     const ptrdiff_t both = major_step + minor_step;
     for (; count > 0; --count) {
         store<Bytes>(p, pixel);
-        // Both next states formed, one picked: conditional moves, so the
-        // error term's chain is an add and a select a pixel.
+        // Both next states formed, one picked.
         const int64_t on_step = e + add_step, on_stay = e + add_stay;
         uint8_t* const p_step = p + both;
         uint8_t* const p_stay = p + major_step;
