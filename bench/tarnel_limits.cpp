@@ -10,6 +10,9 @@
 // standard error, the check of each test. Exits 1 when a check fails.
 // SetPixel's limit is one call per pixel that is not inlined and does what
 // the API must: check the handle, clip, decode the colour and store.
+// With LIMITS_LAYER=1 in the environment, the layer's own batch of the line
+// tests is timed as well, in the same process right after the limit (on
+// standard error), for a quick comparison that spares Tarnel's start-up.
 #include "runner.h"
 #include "display/display.h"
 #include "gdi32/dc_access.h"
@@ -575,6 +578,25 @@ void black_batch_check_gdi(HDC dc)
     (void)GetPixel(dc, 2, 1);
 }
 
+// Batches per second of the layer's own batch, when LIMITS_LAYER is set,
+// and its share of the limit's best (limit, in batches per second).
+template <class Batch>
+void layer_rate(const char* name, Batch batch, double limit)
+{
+    const char* want = std::getenv("LIMITS_LAYER");
+    if (!want || !*want || *want == '0') return;
+    long batches = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+        batch();
+        ++batches;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < Seconds);
+    std::fprintf(stderr, "  %-22s %12.2f batches/s (%s: %.0f %% of the limit)\n", "the layer", batches / elapsed, name,
+                 100 * batches / elapsed / limit);
+}
+
 template <int B>
 void run(HDC dc, double figures[9])
 {
@@ -636,7 +658,10 @@ void run(HDC dc, double figures[9])
         outlines();
         const double per_batch = LimitLinePixels;
         LineColourLimit = colour;
-        figures[5] = rate(outlines) * per_batch * 1e-6;
+        const double limit = rate(outlines);
+        figures[5] = limit * per_batch * 1e-6;
+        layer_rate("LineTo", [&] { for (int p = 0; p < 50; ++p) LineToTest.pass(dc, p); black_batch_check_gdi(dc); },
+                   limit);
     }
 
     // 6: strips from the top centre area, 5 passes a batch.
@@ -659,6 +684,7 @@ void run(HDC dc, double figures[9])
     Position = POINT{1, 1};
     check("10000 lines", [&] { gdi_lines_frame(dc); }, [&] { lines_frame<B>(); });
     figures[7] = rate([&] { lines_frame<B>(); });
+    layer_rate("10000 lines", [&] { gdi_lines_frame(dc); }, figures[7]);
 
     // 8: 1000 ellipses a frame.
     FillArea(dc, 0, RectClient);

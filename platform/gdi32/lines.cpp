@@ -29,8 +29,10 @@ inline void store(uint8_t* p, uint32_t pixel)
 }
 
 // The walk on its own, out of line, so that its pointer, error term and
-// steps live in registers, and without a branch on the error term: a
-// random slope's steps are unpredictable.
+// steps live in registers. The compiler makes the pick of the next state
+// a branch on the error term; forced conditional moves measured slower (a
+// line's steps repeat, so the branch is well predicted, while the moves put
+// an add and a select on the error term's chain for every pixel).
 template <int Bytes>
 __attribute__((noinline)) void walk(uint8_t* p, ptrdiff_t major_step, ptrdiff_t minor_step, int count, int64_t err,
                                     int bias, int64_t add_step, int64_t add_stay, uint32_t pixel)
@@ -39,8 +41,7 @@ __attribute__((noinline)) void walk(uint8_t* p, ptrdiff_t major_step, ptrdiff_t 
     const ptrdiff_t both = major_step + minor_step;
     for (; count > 0; --count) {
         store<Bytes>(p, pixel);
-        // Both next states formed, one picked: conditional moves, so the
-        // error term's chain is an add and a select a pixel.
+        // Both next states formed, one picked.
         const int64_t on_step = e + add_step, on_stay = e + add_stay;
         uint8_t* const p_step = p + both;
         uint8_t* const p_stay = p + major_step;
@@ -220,9 +221,16 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous)
 
 namespace {
 
+// |v| <= limit as one compare.
+inline bool within(int v, int limit) { return uint32_t(v) + uint32_t(limit) <= 2 * uint32_t(limit); }
+
+constexpr int kLimit = 1 << 27;  // GDI's coordinate range: |v| <= kLimit
+
 // Any line: wide pens, slanted lines, clip lists, colours to resolve.
 __attribute__((noinline)) BOOL line_general(Dc& dc, int from_x, int from_y, int x, int y)
 {
+    // Past GDI's own coordinate range nothing is drawn (and the sums stay exact).
+    if (!within(from_x, kLimit) || !within(from_y, kLimit) || !within(x, kLimit) || !within(y, kLimit)) return TRUE;
     const Pen& pen = *dc.pen_object;
     const uint32_t pixel = resolve(dc, pen.colour);
     const int x0 = from_x + dc.origin_x, y0 = from_y + dc.origin_y;
@@ -255,9 +263,6 @@ __attribute__((noinline)) BOOL line_damage(int l, int t, int r, int b)
     return TRUE;
 }
 
-// |v| <= limit as one compare.
-inline bool within(int v, int limit) { return uint32_t(v) + uint32_t(limit) <= 2 * uint32_t(limit); }
-
 }  // namespace
 
 // The common lines first: a one-pixel pen in a palette colour, horizontal
@@ -274,12 +279,13 @@ BOOL LineTo(HDC dc, int x, int y)
     d->position.y = y;
     const Pen& pen = *d->pen_object;
     if (pen.null || !d->surface) return TRUE;
-    // Past GDI's own coordinate range nothing is drawn (and the sums stay exact).
-    constexpr int kLimit = 1 << 27;
-    if (!within(from.x, kLimit) || !within(from.y, kLimit) || !within(x, kLimit) || !within(y, kLimit))
-        return TRUE;
-    if (pen.width > 1 || d->clip_count > 1 || (from.x != x && from.y != y) || (pen.colour >> 24) != 1 ||
-        d->index_epoch != colour_epoch)
+    // Coordinates well inside GDI's range, in one compare: past the range
+    // nothing is drawn, which the general path works out exactly.
+    constexpr uint32_t kBias = uint32_t(kLimit);
+    const uint32_t any = (uint32_t(from.x) + kBias) | (uint32_t(from.y) + kBias) | (uint32_t(x) + kBias) |
+                         (uint32_t(y) + kBias);
+    if (any >= 2 * kBias || pen.width > 1 || d->clip_count > 1 || (from.x != x && from.y != y) ||
+        (pen.colour >> 24) != 1 || d->index_epoch != colour_epoch)
         return line_general(*d, from.x, from.y, x, y);
     const unsigned i = pen.colour & 0xFFFF;
     const uint32_t pixel = d->index_pixel[i < 256 ? i : 0];
@@ -302,7 +308,7 @@ BOOL LineTo(HDC dc, int x, int y)
         if (l < c.left || l >= c.right) return TRUE;
         t = std::max(t, int(c.top)), b = std::min(b, int(c.bottom));
         if (t >= b) return TRUE;
-        w32::fill_column_inline(s.format, row_of(s, t) + ptrdiff_t(l) * s.ops->bytes, s.stride, b - t, pixel);
+        w32::fill_column_inline(s.format, row_of(s, t), l, s.stride, b - t, pixel);
     }
     if (d->screen && !w32::display::damage_known(l, t, r, b)) [[unlikely]]
         return line_damage(l, t, r, b);

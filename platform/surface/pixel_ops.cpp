@@ -94,7 +94,7 @@ W32_ALWAYS_INLINE void fill8(uint8_t* row, int x, int count, uint32_t pixel)
 }
 void column8(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 {
-    for (; count > 0; --count, p += stride) *p = uint8_t(pixel);
+    fill_column_inline(PixelFormat::Indexed8, p, 0, stride, count, pixel);
 }
 void put8(uint8_t* row, int x, uint32_t pixel) { row[x] = uint8_t(pixel); }
 uint32_t get8(const uint8_t* row, int x) { return row[x]; }
@@ -115,7 +115,7 @@ W32_ALWAYS_INLINE void fill16(uint8_t* row, int x, int count, uint32_t pixel)
 }
 void column16(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 {
-    for (; count > 0; --count, p += stride) *reinterpret_cast<uint16_t*>(p) = uint16_t(pixel);
+    fill_column_inline(PixelFormat::Rgb565, p, 0, stride, count, pixel);
 }
 void put16(uint8_t* row, int x, uint32_t pixel) { reinterpret_cast<uint16_t*>(row)[x] = uint16_t(pixel); }
 uint32_t get16(const uint8_t* row, int x) { return reinterpret_cast<const uint16_t*>(row)[x]; }
@@ -172,13 +172,47 @@ void fill24(uint8_t* row, int x, int count, uint32_t pixel)
     }
 }
 
+// The same with 32-byte stores, compiled where AVX2 is on: 32 pixels are
+// three 32-byte chunks of the four-pixel pattern's words; spans below 32
+// pixels take the 16-byte form.
+template <size_t Width>
+W32_ALWAYS_INLINE void fill24_wide(uint8_t* row, int x, int count, uint32_t pixel)
+{
+    if (Width < 32 || count < 32) return fill24<16>(row, x, count, pixel);
+    uint8_t* p = row + 3 * ptrdiff_t(x);
+    const uint32_t b = pixel & 0xFF, g = (pixel >> 8) & 0xFF, r = (pixel >> 16) & 0xFF;
+    const uint32_t w0 = b | g << 8 | r << 16 | b << 24;
+    const uint32_t w1 = g | r << 8 | b << 16 | g << 24;
+    const uint32_t w2 = r | b << 8 | g << 16 | r << 24;
+    typedef uint32_t Words __attribute__((vector_size(32)));
+    const Words v0 = {w0, w1, w2, w0, w1, w2, w0, w1}, v1 = {w2, w0, w1, w2, w0, w1, w2, w0},
+                v2 = {w1, w2, w0, w1, w2, w0, w1, w2};
+    uint8_t* const end = p + 3 * ptrdiff_t(count);
+    for (; count >= 64; count -= 64, p += 192) {
+        std::memcpy(p, &v0, 32);
+        std::memcpy(p + 32, &v1, 32);
+        std::memcpy(p + 64, &v2, 32);
+        std::memcpy(p + 96, &v0, 32);
+        std::memcpy(p + 128, &v1, 32);
+        std::memcpy(p + 160, &v2, 32);
+    }
+    for (; count >= 32; count -= 32, p += 96) {
+        std::memcpy(p, &v0, 32);
+        std::memcpy(p + 32, &v1, 32);
+        std::memcpy(p + 64, &v2, 32);
+    }
+    if (count) {
+        // The last 32 pixels again, ending at the end (whole pixels back,
+        // so the pattern lines up).
+        std::memcpy(end - 96, &v0, 32);
+        std::memcpy(end - 64, &v1, 32);
+        std::memcpy(end - 32, &v2, 32);
+    }
+}
+
 void column24(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 {
-    for (; count > 0; --count, p += stride) {
-        p[0] = uint8_t(pixel);
-        p[1] = uint8_t(pixel >> 8);
-        p[2] = uint8_t(pixel >> 16);
-    }
+    fill_column_inline(PixelFormat::Bgr24, p, 0, stride, count, pixel);
 }
 void put24(uint8_t* row, int x, uint32_t pixel)
 {
@@ -204,7 +238,7 @@ W32_ALWAYS_INLINE void fill32(uint8_t* row, int x, int count, uint32_t pixel)
 }
 void column32(uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
 {
-    for (; count > 0; --count, p += stride) *reinterpret_cast<uint32_t*>(p) = pixel;
+    fill_column_inline(PixelFormat::Bgrx32, p, 0, stride, count, pixel);
 }
 void put32(uint8_t* row, int x, uint32_t pixel) { reinterpret_cast<uint32_t*>(row)[x] = pixel; }
 uint32_t get32(const uint8_t* row, int x) { return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF; }
@@ -287,6 +321,7 @@ W32_FILLS(p32, fill32, put32, )
 #define W32_HAVE_AVX2_FILLS 1
 W32_FILLS(a8, fill8, put8, __attribute__((target("avx2"))))
 W32_FILLS(a16, fill16, put16, __attribute__((target("avx2"))))
+W32_FILLS(a24, fill24_wide, put24, __attribute__((target("avx2"))))
 W32_FILLS(a32, fill32, put32, __attribute__((target("avx2"))))
 #endif
 #undef W32_FILLS
@@ -306,7 +341,7 @@ constexpr PixelOps kOps[4] = {
 constexpr PixelOps kAvx2Ops[4] = {
     W32_OPS(PixelFormat::Indexed8, 1, a8, 32, column8, put8, get8, encode8, decode8),
     W32_OPS(PixelFormat::Rgb565, 2, a16, 32, column16, put16, get16, encode16, decode16),
-    W32_OPS(PixelFormat::Bgr24, 3, p24, 16, column24, put24, get24, encode_bgr, decode_bgr),
+    W32_OPS(PixelFormat::Bgr24, 3, a24, 32, column24, put24, get24, encode_bgr, decode_bgr),
     W32_OPS(PixelFormat::Bgrx32, 4, a32, 32, column32, put32, get32, encode_bgr, decode_bgr),
 };
 #endif

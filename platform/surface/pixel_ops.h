@@ -70,45 +70,86 @@ inline PixelFormat format_for_bits(int bits)
 
 inline uint8_t* row_of(const Surface& s, int y) { return s.pixels + s.stride * y; }
 
-// count >= 1 pixels of one column from p, inline: a vertical line's loop
-// without a call.
-inline void fill_column_inline(PixelFormat format, uint8_t* p, ptrdiff_t stride, int count, uint32_t pixel)
+// count >= 1 stores of put down a column from p, four to a step. The last
+// step ends at the last pixel, storing up to three again (the same value,
+// so the picture is the same), and one to three pixels are three stores:
+// no loop for the remainder, whose length would be a branch to predict.
+template <class Put>
+inline __attribute__((always_inline)) void column_steps(uint8_t* p, ptrdiff_t stride, int count, Put put)
+{
+    if (count < 4) {
+        put(p);
+        put(p + stride * (count >> 1));
+        put(p + stride * (count - 1));
+        return;
+    }
+    // Two pointers two rows apart, so that each store is a pointer plus
+    // the stride at most (no multiples of it held in registers).
+    const ptrdiff_t two = 2 * stride;
+    uint8_t* q = p + two;
+    int left = count - 4;  // pixels past the next four
+    for (; left > 0; left -= 4, p += 2 * two, q += 2 * two) {
+        put(p), put(p + stride), put(q), put(q + stride);
+    }
+    p += stride * left;  // back to four before the end
+    q = p + two;
+    put(p), put(p + stride), put(q), put(q + stride);
+}
+
+// count >= 1 pixels of one column from pixel x of row on, inline: a
+// vertical line's loop without a call (and the pixel's size a constant).
+inline __attribute__((always_inline)) void fill_column_inline(PixelFormat format, uint8_t* row, int x, ptrdiff_t stride,
+                                                              int count, uint32_t pixel)
 {
     switch (format) {
     case PixelFormat::Indexed8:
-        for (; count > 0; --count, p += stride) *p = uint8_t(pixel);
+        column_steps(row + x, stride, count,
+                     [pixel](uint8_t* q) __attribute__((always_inline)) { *q = uint8_t(pixel); });
         return;
     case PixelFormat::Rgb565: {
         const uint16_t v = uint16_t(pixel);
-        for (; count > 0; --count, p += stride) __builtin_memcpy(p, &v, 2);
+        column_steps(row + 2 * ptrdiff_t(x), stride, count,
+                     [v](uint8_t* q) __attribute__((always_inline)) { __builtin_memcpy(q, &v, 2); });
         return;
     }
     case PixelFormat::Bgr24:
-        for (; count > 0; --count, p += stride) p[0] = uint8_t(pixel), p[1] = uint8_t(pixel >> 8), p[2] = uint8_t(pixel >> 16);
+        column_steps(row + 3 * ptrdiff_t(x), stride, count, [pixel](uint8_t* q) __attribute__((always_inline)) {
+            q[0] = uint8_t(pixel), q[1] = uint8_t(pixel >> 8), q[2] = uint8_t(pixel >> 16);
+        });
         return;
     case PixelFormat::Bgrx32:
-        for (; count > 0; --count, p += stride) __builtin_memcpy(p, &pixel, 4);
+        column_steps(row + 4 * ptrdiff_t(x), stride, count,
+                     [pixel](uint8_t* q) __attribute__((always_inline)) { __builtin_memcpy(q, &pixel, 4); });
         return;
     }
 }
 
 // n bytes at p of a pattern that repeats every 1, 2 or 4 bytes (word holds
-// it), with 16-byte stores and a last one that overlaps to end at the end:
-// short spans without a call, for lines drawn one call each.
+// it), with 16-byte stores four to a step and a last step that overlaps to
+// end at the end: short spans without a call, for lines drawn one call each.
 inline __attribute__((always_inline)) void fill_pattern_inline(uint8_t* p, size_t n, uint32_t word)
 {
     typedef uint32_t Words __attribute__((vector_size(16)));
     const Words w = {word, word, word, word};
-    if (n >= 16) {
-        uint8_t* const last = p + n - 16;
-        for (; p < last; p += 16) __builtin_memcpy(p, &w, 16);
-        __builtin_memcpy(last, &w, 16);
+    uint8_t* const end = p + n;
+    if (n >= 64) {
+        for (; end - p > 64; p += 64) {
+            __builtin_memcpy(p, &w, 16), __builtin_memcpy(p + 16, &w, 16);
+            __builtin_memcpy(p + 32, &w, 16), __builtin_memcpy(p + 48, &w, 16);
+        }
+        __builtin_memcpy(end - 64, &w, 16), __builtin_memcpy(end - 48, &w, 16);
+        __builtin_memcpy(end - 32, &w, 16), __builtin_memcpy(end - 16, &w, 16);
+    } else if (n >= 32) {
+        __builtin_memcpy(p, &w, 16), __builtin_memcpy(p + 16, &w, 16);
+        __builtin_memcpy(end - 32, &w, 16), __builtin_memcpy(end - 16, &w, 16);
+    } else if (n >= 16) {
+        __builtin_memcpy(p, &w, 16), __builtin_memcpy(end - 16, &w, 16);
     } else if (n >= 8) {
-        __builtin_memcpy(p, &w, 8), __builtin_memcpy(p + n - 8, &w, 8);
+        __builtin_memcpy(p, &w, 8), __builtin_memcpy(end - 8, &w, 8);
     } else if (n >= 4) {
-        __builtin_memcpy(p, &w, 4), __builtin_memcpy(p + n - 4, &w, 4);
+        __builtin_memcpy(p, &w, 4), __builtin_memcpy(end - 4, &w, 4);
     } else if (n >= 2) {
-        __builtin_memcpy(p, &w, 2), __builtin_memcpy(p + n - 2, &w, 2);
+        __builtin_memcpy(p, &w, 2), __builtin_memcpy(end - 2, &w, 2);
     } else if (n == 1) {
         *p = uint8_t(word);
     }

@@ -198,3 +198,54 @@ TEST_P(FastPathTest, WideSpanStoresMatchThePortableOnes)
         }
     }
 }
+
+// A column, through the table and inline, stores four pixels a step and
+// ends with a step that overlaps the one before: for every length, up and
+// down the rows, exactly the column's pixels change and nothing around them.
+TEST_P(FastPathTest, ColumnStoresExactlyItsPixels)
+{
+    const w32::PixelFormat format = w32::format_for_bits(GetParam());
+    const w32::PixelOps& ops = w32::pixel_ops(format);
+    const int bytes = ops.bytes;
+    const uint32_t pixel = 0xC3E1A5 & (bytes == 1 ? 0xFF : bytes == 2 ? 0xFFFF : 0xFFFFFF);
+    const ptrdiff_t stride = 8 * 4;
+    const int rows = 50;
+    for (int count = 1; count <= 40; ++count)
+        for (const ptrdiff_t step : {stride, -stride})
+            for (int way = 0; way < 2; ++way) {
+                std::vector<uint8_t> want(size_t(stride) * rows, 0x5A), got = want;
+                // The column starts at x = 3 of row 2 (down) or row 46 (up).
+                const int first = step > 0 ? 2 : rows - 4;
+                for (int k = 0; k < count; ++k) ops.put(want.data() + stride * (first + (step > 0 ? k : -k)), 3, pixel);
+                uint8_t* p = got.data() + stride * first + 3 * bytes;
+                if (way == 0) ops.fill_column(p, step, count, pixel);
+                else w32::fill_column_inline(format, p, 0, step, count, pixel);
+                ASSERT_EQ(got, want) << GetParam() << " bits, " << count << (step > 0 ? " down" : " up")
+                                     << (way == 0 ? " (table)" : " (inline)");
+            }
+}
+
+// The span stored inline (a horizontal line's) against the portable table's:
+// every length from 1 to 200 pixels at every start within a 32-byte block,
+// the bytes around left as they were. 24 bits has no inline span.
+TEST_P(FastPathTest, InlineSpanStoresMatchThePortableOnes)
+{
+    const w32::PixelFormat format = w32::format_for_bits(GetParam());
+    const w32::PixelOps& portable = w32::portable_pixel_ops(format);
+    const int bytes = portable.bytes;
+    const uint32_t pixel = 0xE1A5C3 & (bytes == 1 ? 0xFF : bytes == 2 ? 0xFFFF : 0xFFFFFF);
+    const size_t size = 300 * 4;
+    for (int count = 1; count <= 200; ++count)
+        for (int x = 0; x < 32; ++x) {
+            std::vector<uint8_t> want(size, 0x5A), got(size, 0x5A);
+            portable.fill_span(want.data(), x, count, pixel);
+            const bool drawn = w32::fill_span_inline(format, got.data(), x, count, pixel);
+            if (format == w32::PixelFormat::Bgr24) {
+                ASSERT_FALSE(drawn);
+                ASSERT_EQ(got, std::vector<uint8_t>(size, 0x5A)) << "24 bits drew inline";
+                continue;
+            }
+            ASSERT_TRUE(drawn);
+            ASSERT_EQ(got, want) << GetParam() << " bits, " << count << " from " << x;
+        }
+}

@@ -118,3 +118,41 @@ TEST_P(LineTest, WidePenIsCentredOnTheLine)
     EXPECT_EQ(GetPixel(c.dc(), 3, 6), RGB(255, 255, 255));
     EXPECT_EQ(GetPixel(c.dc(), 3, 4), RGB(0, 0, 0));
 }
+
+// GDI's coordinates reach 2^27 either way: a line with an end on that edge
+// draws the part of it inside the canvas, one with an end past it nothing,
+// whichever path draws it (a palette pen's straight lines take a short
+// one); the position moves to the end either way.
+TEST_P(LineTest, EndsPastTheCoordinateRangeDrawNothing)
+{
+    constexpr int kEdge = 1 << 27;
+    struct Case {
+        int x0, y0, x1, y1;
+        bool draws;
+    };
+    const Case cases[] = {
+        {0, 2, kEdge, 2, true},       {0, 2, kEdge + 1, 2, false},  {-kEdge, 2, 5, 2, true},
+        {-kEdge - 1, 2, 5, 2, false}, {3, 0, 3, kEdge, true},       {3, 0, 3, kEdge + 1, false},
+        {3, -kEdge, 3, 4, true},      {3, -kEdge - 1, 3, 4, false}, {0, 0, kEdge, kEdge, true},
+        {0, 0, kEdge + 1, kEdge + 1, false},
+    };
+    for (const bool palette : {true, false})
+        for (const Case& k : cases) {
+            Canvas c(6, 5, GetParam());
+            c.clear(RGB(0, 0, 0));
+            // A palette colour used once, so the DC's table of them is
+            // ready and the short path can take the palette pen's lines.
+            SetPixel(c.dc(), 0, 0, PALETTEINDEX(15));
+            SetPixel(c.dc(), 0, 0, RGB(0, 0, 0));
+            const std::string blank = c.picture();
+            Selected pen(c.dc(), CreatePen(PS_SOLID, 0, palette ? PALETTEINDEX(15) : RGB(255, 255, 255)));
+            line(c.dc(), k.x0, k.y0, k.x1, k.y1);
+            POINT at{};
+            MoveToEx(c.dc(), 0, 0, &at);
+            EXPECT_EQ(at.x, k.x1);
+            EXPECT_EQ(at.y, k.y1);
+            EXPECT_EQ(c.picture() != blank, k.draws)
+                << GetParam() << " bits, " << (palette ? "palette" : "RGB") << " pen: (" << k.x0 << "," << k.y0
+                << ") to (" << k.x1 << "," << k.y1 << ")";
+        }
+}
