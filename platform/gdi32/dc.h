@@ -7,6 +7,8 @@
 #include "surface/pixel_ops.h"
 #include <windows.h>
 
+#include <algorithm>
+
 namespace w32::gdi {
 
 struct Dc {
@@ -137,6 +139,28 @@ inline uint32_t resolve(Dc& dc, COLORREF colour) { return resolve_full(dc, colou
 
 // What a pixel value shows, as a COLORREF.
 inline COLORREF pixel_colour(const Dc& dc, uint32_t pixel) { return pixel_ops(dc.format).decode(pixel); }
+
+// Makes the DC's fast rectangle (see Dc::fast) again, after the caller's
+// damage, from the box as it stands now and the epoch the caller read before
+// that damage: a take after that read changes the epoch, so the rectangle is
+// kept no longer than the box holds it (an odd epoch is a take under way).
+// Not with the index table out of date, which SetPixel's fast path reads.
+inline void remake_fast(Dc& d, uint32_t epoch)
+{
+    if (d.index_epoch != colour_epoch || d.clip_count > 1) return;
+    RECT fast = d.clip;
+    if (d.screen) {
+        const display::Box b = display::screen_damage.peek();
+        if ((epoch & 1) || !display::screen_changed.load(std::memory_order_relaxed)) return;
+        fast = RECT{std::max<LONG>(fast.left, b.left), std::max<LONG>(fast.top, b.top),
+                    std::min<LONG>(fast.right, b.right), std::min<LONG>(fast.bottom, b.bottom)};
+    }
+    const Surface& s = *d.surface;
+    d.fast = RECT{fast.left - d.origin_x, fast.top - d.origin_y, fast.right - d.origin_x, fast.bottom - d.origin_y};
+    d.fast_epoch = epoch;
+    d.fast_stride = s.stride;
+    d.fast_base = uintptr_t(s.pixels) + uintptr_t(s.stride * d.origin_y + ptrdiff_t(d.origin_x) * (s.bits / 8));
+}
 
 // Reports a changed area of the screen (surface coordinates, exclusive,
 // already inside the DC's clip and so inside the screen).

@@ -257,9 +257,13 @@ __attribute__((noinline)) BOOL span_line(const Dc& dc, int y, int l, int r, uint
     return TRUE;
 }
 
-__attribute__((noinline)) BOOL line_damage(int l, int t, int r, int b)
+// The screen damage of a line the DC's fast rectangle did not hold; makes
+// the rectangle again, so that the next lines there need none.
+__attribute__((noinline)) BOOL line_damage(Dc& d, int l, int t, int r, int b)
 {
+    const uint32_t epoch = w32::display::screen_damage.epoch();
     w32::display::damage_inside(l, t, r, b);
+    remake_fast(d, epoch);
     return TRUE;
 }
 
@@ -289,11 +293,22 @@ BOOL LineTo(HDC dc, int x, int y)
         return line_general(*d, from.x, from.y, x, y);
     const unsigned i = pen.colour & 0xFFFF;
     const uint32_t pixel = d->index_pixel[i < 256 ? i : 0];
+    // Wholly inside the fast rectangle (a screen DC's clip the damage box
+    // already covers): no clip and no damage to work out.
+    const RECT& f = d->fast;
+    const bool known = d->screen && d->fast_epoch == w32::display::screen_damage.epoch();
     const RECT& c = d->clip;
     const Surface& s = *d->surface;
     int l, t, r, b;  // the pixels drawn, last one left out
     if (from.y == y) {
         if (from.x == x) return TRUE;
+        if (known) {
+            const int fl = x > from.x ? from.x : x + 1, fr = x > from.x ? x : from.x + 1;
+            if (y >= f.top && y < f.bottom && fl >= f.left && fr <= f.right &&
+                w32::fill_span_inline(s.format, reinterpret_cast<uint8_t*>(d->fast_base + uintptr_t(d->fast_stride * y)),
+                                      fl, fr - fl, pixel))
+                return TRUE;
+        }
         t = y + d->origin_y, b = t + 1;
         l = (x > from.x ? from.x : x + 1) + d->origin_x;
         r = (x > from.x ? x : from.x + 1) + d->origin_x;
@@ -302,6 +317,15 @@ BOOL LineTo(HDC dc, int x, int y)
         if (l >= r) return TRUE;
         if (!w32::fill_span_inline(s.format, row_of(s, t), l, r - l, pixel)) return span_line(*d, t, l, r, pixel);
     } else {
+        if (known) {
+            const int ft = y > from.y ? from.y : y + 1, fb = y > from.y ? y : from.y + 1;
+            if (x >= f.left && x < f.right && ft >= f.top && fb <= f.bottom) {
+                w32::fill_column_inline(s.format,
+                                        reinterpret_cast<uint8_t*>(d->fast_base + uintptr_t(d->fast_stride * ft)), x,
+                                        d->fast_stride, fb - ft, pixel);
+                return TRUE;
+            }
+        }
         l = x + d->origin_x, r = l + 1;
         t = (y > from.y ? from.y : y + 1) + d->origin_y;
         b = (y > from.y ? y : from.y + 1) + d->origin_y;
@@ -311,6 +335,6 @@ BOOL LineTo(HDC dc, int x, int y)
         w32::fill_column_inline(s.format, row_of(s, t), l, s.stride, b - t, pixel);
     }
     if (d->screen && !w32::display::damage_known(l, t, r, b)) [[unlikely]]
-        return line_damage(l, t, r, b);
+        return line_damage(*d, l, t, r, b);
     return TRUE;
 }

@@ -23,23 +23,9 @@ __attribute__((noinline)) COLORREF set_pixel_general(Dc& d, int x, int y, COLORR
     const Resolved c = resolve_full(d, colour);
     w32::Surface& s = *d.surface;
     w32::put_pixel(s.format, row_of(s, y), x, c.pixel);
-    // The epoch before the box: a take after this read changes the epoch,
-    // so the rectangle is kept no longer than the box holds it. An odd
-    // epoch is a take under way.
     const uint32_t epoch = w32::display::screen_damage.epoch();
-    RECT fast = d.clip;
-    if (d.screen) {
-        w32::display::damage_point(x, y);
-        const w32::display::Box b = w32::display::screen_damage.peek();
-        if ((epoch & 1) || !w32::display::screen_changed.load(std::memory_order_relaxed)) return c.shown;
-        fast = RECT{std::max<LONG>(fast.left, b.left), std::max<LONG>(fast.top, b.top),
-                    std::min<LONG>(fast.right, b.right), std::min<LONG>(fast.bottom, b.bottom)};
-    }
-    if (d.index_epoch != colour_epoch) return c.shown;  // not a palette index: the table may be old
-    d.fast = RECT{fast.left - d.origin_x, fast.top - d.origin_y, fast.right - d.origin_x, fast.bottom - d.origin_y};
-    d.fast_epoch = epoch;
-    d.fast_stride = s.stride;
-    d.fast_base = uintptr_t(s.pixels) + uintptr_t(s.stride * d.origin_y + ptrdiff_t(d.origin_x) * (s.bits / 8));
+    if (d.screen) w32::display::damage_point(x, y);
+    remake_fast(d, epoch);
     return c.shown;
 }
 

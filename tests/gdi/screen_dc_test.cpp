@@ -189,3 +189,45 @@ TEST(ScreenDcTest, SetPixelFollowsItsDcAndTheLook)
     EXPECT_TRUE(w32::display::take_screen_changed()) << "a pixel drawn after the look left the screen unchanged";
     DeleteDC(dc);
 }
+
+// LineTo's straight lines share SetPixel's rectangle: after a take each line
+// is damage again, and a line reaching past the clip is still cut to it.
+TEST(ScreenDcTest, StraightLinesDamageAfterATakeAndStayInTheClip)
+{
+    headless_screen();
+    HDC dc = w32::gdi::create_screen_dc(40, 30, RECT{40, 30, 140, 130});
+    HPEN pen = CreatePen(PS_SOLID, 0, PALETTEINDEX(9));
+    HGDIOBJ old = SelectObject(dc, pen);
+    struct Case {
+        POINT from, to;
+        RECT want;  // the pixels drawn, screen coordinates
+    };
+    const Case cases[] = {
+        {{10, 10}, {60, 10}, {50, 40, 100, 41}},   {{60, 20}, {10, 20}, {51, 50, 101, 51}},
+        {{30, 5}, {30, 70}, {70, 35, 71, 100}},    {{31, 70}, {31, 5}, {71, 36, 72, 101}},
+        {{90, 50}, {130, 50}, {130, 80, 140, 81}}, {{50, 95}, {50, 160}, {90, 125, 91, 130}},
+    };
+    for (const Case& k : cases) {
+        // Lines all over the clip first, so its rectangle covers it.
+        for (int y = 0; y < 100; y += 3) {
+            MoveToEx(dc, 0, y, nullptr);
+            LineTo(dc, 100, y);
+        }
+        (void)w32::display::screen_damage.take();
+        MoveToEx(dc, k.from.x, k.from.y, nullptr);
+        LineTo(dc, k.to.x, k.to.y);
+        const w32::display::Box b = w32::display::screen_damage.take();
+        EXPECT_TRUE(holds(b, k.want.left, k.want.top) && holds(b, k.want.right - 1, k.want.bottom - 1))
+            << k.from.x << "," << k.from.y << " to " << k.to.x << "," << k.to.y << ": box " << b.left << ","
+            << b.top << "-" << b.right << "," << b.bottom;
+        EXPECT_LE(b.right, 140);
+        EXPECT_LE(b.bottom, 130);
+    }
+    // Nothing past the clip's right and bottom edges.
+    const std::vector<int> black{0, 0, 0};
+    for (int y = 30; y < 130; ++y) EXPECT_EQ(screen_rgb(140, y), black) << y;
+    for (int x = 40; x < 140; ++x) EXPECT_EQ(screen_rgb(x, 130), black) << x;
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    DeleteDC(dc);
+}
