@@ -178,8 +178,13 @@ inline __attribute__((always_inline)) bool fill_span_inline(PixelFormat format, 
 // more than the store (SetPixel).
 inline void put_pixel(PixelFormat format, uint8_t* row, int x, uint32_t pixel)
 {
-    if (format == PixelFormat::Bgrx32) [[likely]] {  // one compare for the common screen
+    // The two formats of the commonest settings first, a compare each.
+    if (format == PixelFormat::Bgrx32) [[likely]] {
         __builtin_memcpy(row + 4 * ptrdiff_t(x), &pixel, 4);
+        return;
+    }
+    if (format == PixelFormat::Indexed8) [[likely]] {
+        row[x] = uint8_t(pixel);
         return;
     }
     switch (format) {
