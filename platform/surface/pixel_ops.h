@@ -178,13 +178,18 @@ inline __attribute__((always_inline)) bool fill_span_inline(PixelFormat format, 
 // more than the store (SetPixel).
 inline void put_pixel(PixelFormat format, uint8_t* row, int x, uint32_t pixel)
 {
-    // The two formats of the commonest settings first, a compare each.
+    // A compare each, the commonest settings' formats first.
     if (format == PixelFormat::Bgrx32) [[likely]] {
         __builtin_memcpy(row + 4 * ptrdiff_t(x), &pixel, 4);
         return;
     }
     if (format == PixelFormat::Indexed8) [[likely]] {
         row[x] = uint8_t(pixel);
+        return;
+    }
+    if (format == PixelFormat::Rgb565) [[likely]] {
+        const uint16_t v = uint16_t(pixel);
+        __builtin_memcpy(row + 2 * ptrdiff_t(x), &v, 2);
         return;
     }
     switch (format) {
