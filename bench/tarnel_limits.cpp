@@ -549,6 +549,21 @@ void use_layout(const RowLayout& layout)
     Target.stride = frame.stride;
 }
 
+// Batches per second of batch(), run for Seconds.
+template <class Batch>
+double batches_per_second(Batch batch)
+{
+    long batches = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+        batch();
+        ++batches;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < Seconds);
+    return batches / elapsed;
+}
+
 // Batches per second of batch(), repeated for Seconds, in each row layout;
 // the best, and each one's on standard error.
 template <class Batch>
@@ -557,16 +572,9 @@ double rate(Batch batch)
     double best = 0;
     for (const RowLayout& layout : Layouts) {
         use_layout(layout);
-        long batches = 0;
-        const auto start = Clock::now();
-        double elapsed = 0;
-        do {
-            batch();
-            ++batches;
-            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        } while (elapsed < Seconds);
-        std::fprintf(stderr, "  %-22s %12.2f batches/s\n", layout.name, batches / elapsed);
-        best = std::max(best, batches / elapsed);
+        const double r = batches_per_second(batch);
+        std::fprintf(stderr, "  %-22s %12.2f batches/s\n", layout.name, r);
+        best = std::max(best, r);
     }
     use_layout(RowLayout{"", 0});
     return best;
@@ -585,16 +593,9 @@ void layer_rate(const char* name, Batch batch, double limit)
 {
     const char* want = std::getenv("LIMITS_LAYER");
     if (!want || !*want || *want == '0') return;
-    long batches = 0;
-    const auto start = Clock::now();
-    double elapsed = 0;
-    do {
-        batch();
-        ++batches;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < Seconds);
-    std::fprintf(stderr, "  %-22s %12.2f batches/s (%s: %.0f %% of the limit)\n", "the layer", batches / elapsed, name,
-                 100 * batches / elapsed / limit);
+    const double r = batches_per_second(batch);
+    std::fprintf(stderr, "  %-22s %12.2f batches/s (%s: %.0f %% of the limit)\n", "the layer", r, name,
+                 100 * r / limit);
 }
 
 template <int B>
