@@ -4,8 +4,10 @@
 #include "display/display.h"
 #include "surface/surface.h"
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -131,23 +133,36 @@ TEST(ScreenDcTest, SetPixelDamagesEachPixelAfterATake)
 
 // The scan-out takes the box on its own thread while SetPixel draws, in the
 // runner's column order: every pixel must be in some take. Each round is
-// checked on its own; rounds go on until one ran beside several takes.
+// checked on its own, and the rounds draw over each other. The taker has
+// taken once before a round draws, and rounds go on (for up to 20 s on a
+// loaded machine) until one ran beside several takes. Given one CPU, the drawing lets the taker in between
+// columns, where otherwise it would rarely be let in at all.
 TEST(ScreenDcTest, SetPixelLosesNoDamageToAConcurrentTaker)
 {
     headless_screen();
     constexpr int kW = 300, kH = 200;
     HDC dc = w32::gdi::create_screen_dc(0, 0, RECT{0, 0, kW, kH});
+    cpu_set_t cpus;
+    const bool one_cpu = sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) < 2;
     size_t most_takes = 0;
-    for (int round = 0; round < 50 && most_takes < 4; ++round) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int round = 0; (round < 8 || most_takes < 4) && std::chrono::steady_clock::now() < until; ++round) {
         (void)w32::display::screen_damage.take();
         std::atomic<bool> done{false};
+        std::atomic<int> takes{0};
         std::vector<w32::display::Box> taken;
         std::thread taker([&] {
-            while (!done.load(std::memory_order_acquire))
+            while (!done.load(std::memory_order_acquire)) {
                 if (const w32::display::Box b = w32::display::screen_damage.take(); !b.empty()) taken.push_back(b);
+                takes.fetch_add(1, std::memory_order_release);
+                if (one_cpu) std::this_thread::yield();
+            }
         });
-        for (int x = 0; x < kW; ++x)
+        while (takes.load(std::memory_order_acquire) == 0) std::this_thread::yield();
+        for (int x = 0; x < kW; ++x) {
             for (int y = 0; y < kH; ++y) SetPixel(dc, x, y, PALETTEINDEX((x + y + round) & 15));
+            if (one_cpu) std::this_thread::yield();
+        }
         done.store(true, std::memory_order_release);
         taker.join();
         if (const w32::display::Box b = w32::display::screen_damage.take(); !b.empty()) taken.push_back(b);
@@ -195,6 +210,13 @@ TEST(ScreenDcTest, SetPixelFollowsItsDcAndTheLook)
 TEST(ScreenDcTest, StraightLinesDamageAfterATakeAndStayInTheClip)
 {
     headless_screen();
+    {
+        // Black around the clip, whatever tests before this one drew there.
+        HDC all = w32::gdi::create_screen_dc(0, 0, RECT{0, 0, 200, 200});
+        const RECT around{0, 0, 200, 200};
+        FillRect(all, &around, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        DeleteDC(all);
+    }
     HDC dc = w32::gdi::create_screen_dc(40, 30, RECT{40, 30, 140, 130});
     HPEN pen = CreatePen(PS_SOLID, 0, PALETTEINDEX(9));
     HGDIOBJ old = SelectObject(dc, pen);
