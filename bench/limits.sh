@@ -5,7 +5,9 @@
 # as plain stores, in three row layouts, the best counted) N rounds per
 # setting, both pinned to one core, and prints per setting and test Tarnel's
 # median, the limit's median, each with its spread (half the range over the
-# rounds, in per cent of the median), and Tarnel / limit.
+# rounds, in per cent of the median), and Tarnel / limit of the medians and
+# of the bests (this machine's noise only ever slows a round down, so the best
+# round of each is the steadier measure of what it can do).
 #   --runs       rounds per setting (default 5)
 #   --secs       RUNSECS of Tarnel; the limit times each layout S / 2 (default 1)
 #   --modes      settings (default "1024x768x32 1024x768x16 640x480x8 1024x768x24")
@@ -129,17 +131,19 @@ awk -v runs="$runs" -v secs="$secs" -v presenter="$presenter" -v modes="$modes" 
     return sprintf("%11.2f +-%3.0f%%", med, spread)
   }
   END {
-    printf "%s, Tarnel RUNSECS %d, %d rounds; medians, +- half the range over the rounds\n", presenter, secs, runs
+    printf "%s, Tarnel RUNSECS %d, %d rounds; medians, +- half the range over the rounds;\n", presenter, secs, runs
+    printf "ratio of the medians, and of the best rounds\n"
     printf "(millions of pixels per second; 10000-lines and 1000-ellipses frames per second)\n"
     count = split(modes, order, " ")
     for (m = 1; m <= count; ++m) {
       mode = order[m]
-      printf "\n%-14s %18s %18s %7s\n", mode, "Tarnel", "limit", "ratio"
+      printf "\n%-14s %18s %18s %7s %6s\n", mode, "Tarnel", "limit", "ratio", "best"
       for (t = 1; t <= 8; ++t) {
         a = mode SUBSEP "tarnel" SUBSEP t; b = mode SUBSEP "limit" SUBSEP t
         line = sprintf("%-14s %s %s", name[t], cell(a), cell(b))
         ratio = (a in mid) && (b in mid) && mid[b] > 0 ? sprintf("%6.0f%%", 100 * mid[a] / mid[b]) : sprintf("%7s", "-")
-        print line " " ratio
+        best = (a in mid) && (b in mid) && hi[b] > 0 ? sprintf("%5.0f%%", 100 * hi[a] / hi[b]) : sprintf("%6s", "-")
+        print line " " ratio " " best
       }
     }
   }' "$out/figures.txt"

@@ -10,9 +10,10 @@
 // standard error, the check of each test. Exits 1 when a check fails.
 // SetPixel's limit is one call per pixel that is not inlined and does what
 // the API must: check the handle, clip, decode the colour and store.
-// With LIMITS_LAYER=1 in the environment, the layer's own batch of the line
-// tests is timed as well, in the same process right after the limit (on
-// standard error), for a quick comparison that spares Tarnel's start-up.
+// With LIMITS_LAYER=1 in the environment, the layer's own batch of each test
+// is timed as well, in the same process right after the limit and in slices
+// alternating with it (on standard error): a comparison that spares Tarnel's
+// start-up and that the machine's slow spells do not tilt.
 #include "runner.h"
 #include "display/display.h"
 #include "gdi32/dc_access.h"
@@ -565,16 +566,17 @@ double batches_per_second(Batch batch)
 }
 
 // Batches per second of batch(), repeated for Seconds, in each row layout;
-// the best, and each one's on standard error.
+// the best, and each one's on standard error. BestLayout is the best one's.
+size_t BestLayout = 0;
 template <class Batch>
 double rate(Batch batch)
 {
     double best = 0;
-    for (const RowLayout& layout : Layouts) {
-        use_layout(layout);
+    for (size_t i = 0; i < Layouts.size(); ++i) {
+        use_layout(Layouts[i]);
         const double r = batches_per_second(batch);
-        std::fprintf(stderr, "  %-22s %12.2f batches/s\n", layout.name, r);
-        best = std::max(best, r);
+        std::fprintf(stderr, "  %-22s %12.2f batches/s\n", Layouts[i].name, r);
+        if (r > best) best = r, BestLayout = i;
     }
     use_layout(RowLayout{"", 0});
     return best;
@@ -586,16 +588,33 @@ void black_batch_check_gdi(HDC dc)
     (void)GetPixel(dc, 2, 1);
 }
 
-// Batches per second of the layer's own batch, when LIMITS_LAYER is set,
-// and its share of the limit's best (limit, in batches per second).
-template <class Batch>
-void layer_rate(const char* name, Batch batch, double limit)
+// When LIMITS_LAYER is set: the layer's own batch against the limit's (in
+// its best layout), in ten alternating slices of Seconds / 10 each, so that
+// a slow spell of the machine falls on both alike.
+template <class Layer, class Limit>
+void layer_rate(const char* name, Layer layer, Limit limit)
 {
     const char* want = std::getenv("LIMITS_LAYER");
     if (!want || !*want || *want == '0') return;
-    const double r = batches_per_second(batch);
-    std::fprintf(stderr, "  %-22s %12.2f batches/s (%s: %.0f %% of the limit)\n", "the layer", r, name,
-                 100 * r / limit);
+    const double slice = Seconds / 10;
+    long batches[2] = {0, 0};
+    double elapsed[2] = {0, 0};
+    for (int round = 0; round < 10; ++round)
+        for (int who = 0; who < 2; ++who) {
+            use_layout(who ? RowLayout{"", 0} : Layouts[BestLayout]);
+            const auto start = Clock::now();
+            double t = 0;
+            do {
+                if (who) layer(); else limit();
+                ++batches[who];
+                t = std::chrono::duration<double>(Clock::now() - start).count();
+            } while (t < slice);
+            elapsed[who] += t;
+        }
+    use_layout(RowLayout{"", 0});
+    const double limit_rate = batches[0] / elapsed[0], layer_rate = batches[1] / elapsed[1];
+    std::fprintf(stderr, "  %-22s %12.2f batches/s against the limit's %.2f, alternated (%s: %.0f %% of the limit)\n",
+                 "the layer", layer_rate, limit_rate, name, 100 * layer_rate / limit_rate);
 }
 
 template <int B>
@@ -608,7 +627,11 @@ void run(HDC dc, double figures[9])
     StripSource = picture->pixels, StripSourceStride = picture->stride;
     check("BitBlt from memory", [&] { BitBltFromMemoryTest.pass(dc, 0); black_batch_check_gdi(dc); },
           [&] { strips_pass<B>(); batch_check(); });
-    figures[1] = rate([&] { strips_pass<B>(); batch_check(); }) * PassCredit[1] * (2.0 * n) * 1e-6;
+    {
+        auto strips = [&] { strips_pass<B>(); batch_check(); };
+        figures[1] = rate(strips) * PassCredit[1] * (2.0 * n) * 1e-6;
+        layer_rate("BitBlt from memory", [&] { BitBltFromMemoryTest.pass(dc, 0); black_batch_check_gdi(dc); }, strips);
+    }
 
     // 2: the ellipse grid, 25 passes a batch.
     EllipseTest.prepare(dc);
@@ -619,7 +642,11 @@ void run(HDC dc, double figures[9])
     };
     check("Ellipse", [&] { for (int p = 0; p < 25; ++p) EllipseTest.pass(dc, p); black_batch_check_gdi(dc); },
           ellipses);
-    figures[2] = rate(ellipses) * 25 * PassCredit[2] * 1e-6;
+    {
+        figures[2] = rate(ellipses) * 25 * PassCredit[2] * 1e-6;
+        layer_rate("Ellipse", [&] { for (int p = 0; p < 25; ++p) EllipseTest.pass(dc, p); black_batch_check_gdi(dc); },
+                   ellipses);
+    }
 
     // 3: 86 colours of three rectangles, 3 passes a batch.
     FillRectangleTest.prepare(dc);
@@ -629,7 +656,11 @@ void run(HDC dc, double figures[9])
     };
     check("Fill rectangle", [&] { for (int p = 0; p < 3; ++p) FillRectangleTest.pass(dc, p); black_batch_check_gdi(dc); },
           fills);
-    figures[3] = rate(fills) * 3 * PassCredit[3] * 256 * 1e-6;
+    {
+        figures[3] = rate(fills) * 3 * PassCredit[3] * 256 * 1e-6;
+        layer_rate("Fill rectangle",
+                   [&] { for (int p = 0; p < 3; ++p) FillRectangleTest.pass(dc, p); black_batch_check_gdi(dc); }, fills);
+    }
 
     // 4: SetPixel, 4 passes a batch.
     SetPixelTest.prepare(dc);
@@ -639,8 +670,12 @@ void run(HDC dc, double figures[9])
     };
     check("SetPixel", [&] { for (int p = 0; p < 4; ++p) SetPixelTest.pass(dc, p); black_batch_check_gdi(dc); },
           pixels);
+    {
+        figures[4] = rate(pixels) * 4 * PassCredit[4] * 1e-6;
+        layer_rate("SetPixel", [&] { for (int p = 0; p < 4; ++p) SetPixelTest.pass(dc, p); black_batch_check_gdi(dc); },
+                   pixels);
+    }
     SetPixelTest.finish(dc, false);
-    figures[4] = rate(pixels) * 4 * PassCredit[4] * 1e-6;
 
     // 5: LineTo, 50 passes a batch; the pen colour runs on over batches.
     LineToTest.prepare(dc);
@@ -659,10 +694,9 @@ void run(HDC dc, double figures[9])
         outlines();
         const double per_batch = LimitLinePixels;
         LineColourLimit = colour;
-        const double limit = rate(outlines);
-        figures[5] = limit * per_batch * 1e-6;
+        figures[5] = rate(outlines) * per_batch * 1e-6;
         layer_rate("LineTo", [&] { for (int p = 0; p < 50; ++p) LineToTest.pass(dc, p); black_batch_check_gdi(dc); },
-                   limit);
+                   outlines);
     }
 
     // 6: strips from the top centre area, 5 passes a batch.
@@ -677,22 +711,30 @@ void run(HDC dc, double figures[9])
     check("BitBlt from screen",
           [&] { for (int p = 0; p < 5; ++p) BitBltFromScreenTest.pass(dc, p); black_batch_check_gdi(dc); },
           screen_strips);
-    figures[6] = rate(screen_strips) * 5 * PassCredit[6] * (2.0 * n) * 1e-6;
+    {
+        figures[6] = rate(screen_strips) * 5 * PassCredit[6] * (2.0 * n) * 1e-6;
+        layer_rate("BitBlt from screen",
+                   [&] { for (int p = 0; p < 5; ++p) BitBltFromScreenTest.pass(dc, p); black_batch_check_gdi(dc); },
+                   screen_strips);
+    }
 
     // 7: 10000 lines a frame, one path from (1, 1) on.
     FillArea(dc, 0, RectClient);
     MoveToEx(dc, 1, 1, nullptr);
     Position = POINT{1, 1};
     check("10000 lines", [&] { gdi_lines_frame(dc); }, [&] { lines_frame<B>(); });
-    figures[7] = rate([&] { lines_frame<B>(); });
-    layer_rate("10000 lines", [&] { gdi_lines_frame(dc); }, figures[7]);
+    auto lines = [&] { lines_frame<B>(); };
+    figures[7] = rate(lines);
+    layer_rate("10000 lines", [&] { gdi_lines_frame(dc); }, lines);
 
     // 8: 1000 ellipses a frame.
     FillArea(dc, 0, RectClient);
     RepeatFactor = 1;
     plan_ellipse_frame();
     check("1000 ellipses", [&] { DrawEllipseFrame(dc); }, [&] { ellipse_frame<B>(); });
-    figures[8] = rate([&] { ellipse_frame<B>(); });
+    auto frames = [&] { ellipse_frame<B>(); };
+    figures[8] = rate(frames);
+    layer_rate("1000 ellipses", [&] { DrawEllipseFrame(dc); }, frames);
 }
 
 }  // namespace
