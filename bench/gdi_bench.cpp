@@ -215,21 +215,23 @@ void Lines(benchmark::State& state)
 }
 
 // The runner's ellipse pass: a new brush per 22 x 22 ellipse.
+// One ellipse of the grid test with its own brush, as the runner draws each:
+// 13 x 13 at 640 x 480, 22 x 22 at 1024 x 768.
 void Ellipses(benchmark::State& state)
 {
-    const int bits = int(state.range(0));
+    const int bits = int(state.range(0)), side = int(state.range(1));
     Target t(bits);
     int colour = 1;
     for (auto _ : state) {
         HBRUSH brush = CreateSolidBrush(PALETTEINDEX(colour));
         HGDIOBJ old = SelectObject(t.dc, brush);
-        Ellipse(t.dc, 402, 484, 424, 506);
+        Ellipse(t.dc, 402, 484, 402 + side, 484 + side);
         SelectObject(t.dc, old);
         DeleteObject(brush);
         colour = colour % 220 + 1;
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
-    state.SetBytesProcessed(int64_t(state.iterations()) * 22 * 22 * bytes_of(bits));
+    state.SetBytesProcessed(int64_t(state.iterations()) * side * side * bytes_of(bits));
 }
 
 void EllipseMemset(benchmark::State& state)
@@ -399,6 +401,6 @@ BENCHMARK(SetPixelOneColour)->Apply(AllBits);
 BENCHMARK(SetPixelWhileScannedOut)->Arg(16667)->Arg(1000);  // microseconds between takes
 BENCHMARK(SetPixelMemory)->Apply(AllBits);
 BENCHMARK(Lines)->Apply(AllBitsAndLines);
-BENCHMARK(Ellipses)->Apply(AllBits);
+BENCHMARK(Ellipses)->ArgsProduct({{8, 16, 24, 32}, {13, 22}});
 BENCHMARK(EllipseMemset)->Apply(AllBits);
 BENCHMARK(PenBrushCycle)->Apply(AllBits);

@@ -15,7 +15,9 @@ namespace w32::gdi {
 // and every column's that reaches it. All in doubled integer coordinates.
 class EllipseRows {
 public:
-    EllipseRows() = default;
+    // Empty (no size matches it); constant, so that a cache of them needs
+    // no guard of its own.
+    constexpr EllipseRows() : table_{} {}
     EllipseRows(int w, int h) { build(w, h); }
 
     bool is(int w, int h) const { return w == w_ && h == h_; }

@@ -10,11 +10,11 @@ namespace w32::gdi {
 
 uint32_t colour_epoch = 1;
 
-PenPool& pens() { static PenPool pool; return pool; }
-BrushPool& brushes() { static BrushPool pool; return pool; }
-BitmapPool& bitmaps() { static BitmapPool pool; return pool; }
-PalettePool& palettes() { static PalettePool pool; return pool; }
-FontPool& fonts() { static FontPool pool; return pool; }
+constinit PenPool pen_pool;
+constinit BrushPool brush_pool;
+constinit BitmapPool bitmap_pool;
+constinit PalettePool palette_pool;
+constinit FontPool font_pool;
 
 namespace {
 
@@ -69,7 +69,8 @@ struct Stock {
     }
 };
 
-Stock& stock()
+// Inline: every Create call asks, and after the first the answer is one test.
+__attribute__((always_inline)) inline Stock& stock()
 {
     static Stock s;
     return s;
@@ -113,7 +114,12 @@ HBITMAP default_bitmap() { return stock().bitmap; }
 
 void count_selection(HGDIOBJ object, int delta)
 {
-    adjust(pens(), object, delta) || adjust(brushes(), object, delta) || adjust(palettes(), object, delta);
+    switch (kind_of(object)) {
+    case Kind::Pen: adjust(pens(), object, delta); break;
+    case Kind::Brush: adjust(brushes(), object, delta); break;
+    case Kind::Palette: adjust(palettes(), object, delta); break;
+    default: break;
+    }
 }
 
 HBITMAP create_bitmap_with_bits(int width, int height, int bits) { return make_bitmap(width, height, bits); }
@@ -196,7 +202,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         if (!s) return nullptr;
         HGDIOBJ previous = d->pen;
         if (previous == object) return previous;
-        count_selection(previous, -1);
+        if (auto* old = pens().find(previous)) --old->selections;
         ++s->selections;
         d->pen = HPEN(object);
         d->pen_object = &s->object;
@@ -207,7 +213,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         if (!s) return nullptr;
         HGDIOBJ previous = d->brush;
         if (previous == object) return previous;
-        count_selection(previous, -1);
+        // A brush replaces a brush: no need to ask what the old one is.
+        if (auto* old = brushes().find(previous)) --old->selections;
         ++s->selections;
         d->brush = HBRUSH(object);
         d->brush_object = &s->object;

@@ -59,7 +59,7 @@ public:
         s.used = true;
         s.stock = false;
         s.selections = 0;
-        s.generation = uint16_t(s.generation % 0xFFF + 1);
+        s.generation = uint16_t(s.generation >= 0xFFF ? 1 : s.generation + 1);  // 1..0xFFF in turn
         handle = uint32_t(K) << 28 | uint32_t(s.generation) << 16 | uint32_t(index);
         s.handle = handle;
         return &s;
@@ -118,11 +118,18 @@ using BitmapPool = Pool<Bitmap, 4096, Kind::Bitmap>;
 using PalettePool = Pool<Palette, 256, Kind::Palette>;
 using FontPool = Pool<Font, 16, Kind::Font>;
 
-PenPool& pens();
-BrushPool& brushes();
-BitmapPool& bitmaps();
-PalettePool& palettes();
-FontPool& fonts();
+// Constant-initialised (all zero, in .bss): no guard on each use and no
+// order of initialisation to get wrong.
+extern PenPool pen_pool;
+extern BrushPool brush_pool;
+extern BitmapPool bitmap_pool;
+extern PalettePool palette_pool;
+extern FontPool font_pool;
+inline PenPool& pens() { return pen_pool; }
+inline BrushPool& brushes() { return brush_pool; }
+inline BitmapPool& bitmaps() { return bitmap_pool; }
+inline PalettePool& palettes() { return palette_pool; }
+inline FontPool& fonts() { return font_pool; }
 
 // Bumped whenever the meaning of a COLORREF may have changed for some DC
 // (palette selected or realised, bitmap of another format selected).

@@ -31,22 +31,31 @@ struct EllipseShape {
     std::vector<OutlinedRun> runs;
 };
 
-EllipseShape& ellipse_shape(int w, int h)
+// The last two sizes drawn (the tests draw one size, or two in turn).
+constinit EllipseShape shape_cache[2];
+int shape_last = 0;
+
+__attribute__((noinline)) EllipseShape& make_ellipse_shape(int w, int h)
 {
-    static EllipseShape cache[2];
-    static int next = 0;
-    for (EllipseShape& shape : cache)
-        if (shape.rows.is(w, h)) return shape;
-    EllipseShape& slot = cache[next];
-    next ^= 1;
-    slot.rows.build(w, h);
-    slot.runs.resize(size_t(h));
+    EllipseShape& other = shape_cache[shape_last ^ 1];
+    shape_last ^= 1;
+    if (other.rows.is(w, h)) return other;
+    other.rows.build(w, h);
+    other.runs.resize(size_t(h));
     for (int y = 0; y < h; ++y) {
-        const int o = slot.rows.offset(y), e = slot.rows.outline_end(y);
+        const int o = other.rows.offset(y), e = other.rows.outline_end(y);
         // A row that is all outline: the two edge runs meet (or overlap by a pixel).
-        slot.runs[size_t(y)] = OutlinedRun{o, e >= w - e ? (w + 1) / 2 : e};
+        other.runs[size_t(y)] = OutlinedRun{o, e >= w - e ? (w + 1) / 2 : e};
     }
-    return slot;
+    return other;
+}
+
+inline EllipseShape& ellipse_shape(int w, int h)
+{
+    EllipseShape& last = shape_cache[shape_last];
+    if (last.rows.is(w, h)) [[likely]]
+        return last;
+    return make_ellipse_shape(w, h);
 }
 
 }  // namespace
@@ -137,22 +146,14 @@ static void draw_rectangle(Dc& dc, int l, int t, int r, int b)
     if (clip_rect(dc, dl, dt, dr, db)) damage(dc, dl, dt, dr, db);
 }
 
-// The ellipse in box [l, r) x [t, b) (surface coordinates, w and h >= 3):
-// with outline, its one-pixel outline in line and the inside in fill (when
-// filled); without, all of it in fill.
-static void ellipse_cosmetic(const Dc& dc, int l, int t, int r, int b, bool outline, uint32_t line, bool filled,
-                             uint32_t fill)
+// The ellipse in box [l, r) x [t, b) (surface coordinates, w and h >= 3)
+// where the clip cuts it: row by row. With outline, its one-pixel outline in
+// line and the inside in fill (when filled); without, all of it in fill.
+__attribute__((noinline)) static void ellipse_cosmetic_clipped(const Dc& dc, const EllipseRows& rows, int l, int t,
+                                                                int r, int b, bool outline, uint32_t line,
+                                                                bool filled, uint32_t fill)
 {
-    const EllipseShape& shape = ellipse_shape(r - l, b - t);
-    const EllipseRows& rows = shape.rows;
     const int w = r - l;
-    if (l >= dc.clip.left && t >= dc.clip.top && r <= dc.clip.right && b <= dc.clip.bottom) {
-        // Wholly inside the clip: every row in one call, with no test per span.
-        const Surface& s = *dc.surface;
-        const unsigned parts = (outline ? kRunEdges : 0) | (filled ? kRunInside : 0);
-        s.ops->outlined_runs(row_of(s, t), s.stride, l, w, shape.runs.data(), b - t, line, fill, parts);
-        return;
-    }
     const int y0 = std::max(t, int(dc.clip.top)), y1 = std::min(b, int(dc.clip.bottom));
     for (int y = y0; y < y1; ++y) {
         const int o = rows.offset(y - t);
@@ -272,11 +273,19 @@ static void draw_ellipse(Dc& dc, int l, int t, int r, int b)
     const uint32_t line = pen.null ? 0 : resolve(dc, pen.colour);
     int dl = l, dt = t, dr = r, db = b;
 
-    if (pen.null) {
-        if (brush.null) return;
-        ellipse_cosmetic(dc, l, t, r, b, false, 0, true, fill);
-    } else if (pen.width <= 1) {
-        ellipse_cosmetic(dc, l, t, r, b, true, line, !brush.null, fill);
+    if (pen.null || pen.width <= 1) {
+        if (pen.null && brush.null) return;
+        const EllipseShape& shape = ellipse_shape(r - l, b - t);
+        if (l >= dc.clip.left && t >= dc.clip.top && r <= dc.clip.right && b <= dc.clip.bottom) [[likely]] {
+            // Wholly inside the clip: every row in one call, with no test per
+            // span, and the box is the damage as it stands.
+            const Surface& s = *dc.surface;
+            const unsigned parts = (pen.null ? 0 : kRunEdges) | (brush.null ? 0 : kRunInside);
+            s.ops->outlined_runs(row_of(s, t), s.stride, l, r - l, shape.runs.data(), b - t, line, fill, parts);
+            damage(dc, l, t, r, b);
+            return;
+        }
+        ellipse_cosmetic_clipped(dc, shape.rows, l, t, r, b, !pen.null, line, !brush.null, fill);
     } else {
         RECT drawn;
         ellipse_wide(dc, l, t, r, b, pen.width, line, !brush.null, fill, drawn);
