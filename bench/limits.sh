@@ -7,7 +7,10 @@
 # median, the limit's median, each with its spread (half the range over the
 # rounds, in per cent of the median), and Tarnel / limit of the medians and
 # of the bests (this machine's noise only ever slows a round down, so the best
-# round of each is the steadier measure of what it can do).
+# round of each is the steadier measure of what it can do), and the layer's
+# own batch of each test against the limit's, timed in slices taking turns
+# in one process (tarnel_limits with LIMITS_LAYER=1): the figure that a slow
+# spell of the machine does not tilt.
 #   --runs       rounds per setting (default 5)
 #   --secs       RUNSECS of Tarnel; the limit times each layout S / 2 (default 1)
 #   --modes      settings (default "1024x768x32 1024x768x16 640x480x8 1024x768x24")
@@ -33,7 +36,7 @@ if [ "${1:-}" = --inside ]; then
     grep -q 'running headless' "$dir/output.txt" &&
       echo "limits.sh: $mode round $r: Tarnel ran headless (see $dir/output.txt)" >&2
     (cd "$out/$mode/limit" && XDG_CONFIG_HOME=$out/$mode/limit W32_PRESENTER=$presenter W32_DISPLAY=$mode@60 \
-      timeout 600 taskset -c "$core" "$build/bench/tarnel_limits" "$half") \
+      LIMITS_LAYER=1 timeout 600 taskset -c "$core" "$build/bench/tarnel_limits" "$half") \
       >"$out/$mode/limit/$r.txt" 2>"$out/$mode/limit/$r.err" ||
       echo "limits.sh: $mode round $r: the limit's pixels differ from the layer's (see $out/$mode/limit/$r.err)" >&2
     printf '.' >&2
@@ -107,13 +110,22 @@ for mode in $modes; do
     awk -v mode="$mode" -v run="$run" 'NF == 11 && $1 "x" $2 "x" $3 == mode {
         for (i = 4; i <= 11; ++i) print mode, "limit", run, i - 3, $i
       }' "$fig"
+    # The layer's own batch against the limit's in alternating slices, in per cent.
+    awk -v mode="$mode" -v run="$run" '
+      BEGIN { split("BitBlt from memory|Ellipse|Fill rectangle|SetPixel|LineTo|BitBlt from screen|10000 lines|1000 ellipses", t, "|")
+              for (i in t) test[t[i]] = i }
+      /the layer .* % of the limit\)$/ {
+        s = $0; sub(/.*\(/, "", s); sub(/ % of the limit\)$/, "", s)
+        share = s; sub(/.*: /, "", share); name = s; sub(/: [0-9]+$/, "", name)
+        if (name in test) print mode, "share", run, test[name], share
+      }' "${fig%.txt}.err"
   done
 done >"$out/figures.txt"
 
 awk -v runs="$runs" -v secs="$secs" -v presenter="$presenter" -v modes="$modes" '
   BEGIN {
     split("BitBlt-memory Ellipse Fill-rect SetPixel LineTo BitBlt-screen 10000-lines 1000-ellipses", name, " ")
-    split("tarnel limit", kinds, " ")
+    split("tarnel limit share", kinds, " ")
   }
   { key = $1 SUBSEP $2 SUBSEP $4; n[key]++; v[key, n[key]] = $5 + 0 }
   function median(key,   i, j, t, a, m) {
@@ -132,18 +144,21 @@ awk -v runs="$runs" -v secs="$secs" -v presenter="$presenter" -v modes="$modes" 
   }
   END {
     printf "%s, Tarnel RUNSECS %d, %d rounds; medians, +- half the range over the rounds;\n", presenter, secs, runs
-    printf "ratio of the medians, and of the best rounds\n"
+    printf "ratio of the medians, and of the best rounds; alternated: the layer'"'"'s own batch against the\n"
+    printf "limit'"'"'s in slices taking turns in one process, median per cent +- half the range (the steady one)\n"
     printf "(millions of pixels per second; 10000-lines and 1000-ellipses frames per second)\n"
     count = split(modes, order, " ")
     for (m = 1; m <= count; ++m) {
       mode = order[m]
-      printf "\n%-14s %18s %18s %7s %6s\n", mode, "Tarnel", "limit", "ratio", "best"
+      printf "\n%-14s %18s %18s %7s %6s %12s\n", mode, "Tarnel", "limit", "ratio", "best", "alternated"
       for (t = 1; t <= 8; ++t) {
         a = mode SUBSEP "tarnel" SUBSEP t; b = mode SUBSEP "limit" SUBSEP t
         line = sprintf("%-14s %s %s", name[t], cell(a), cell(b))
         ratio = (a in mid) && (b in mid) && mid[b] > 0 ? sprintf("%6.0f%%", 100 * mid[a] / mid[b]) : sprintf("%7s", "-")
         best = (a in mid) && (b in mid) && hi[b] > 0 ? sprintf("%5.0f%%", 100 * hi[a] / hi[b]) : sprintf("%6s", "-")
-        print line " " ratio " " best
+        c = mode SUBSEP "share" SUBSEP t
+        alt = (c in n) ? sprintf("%5.0f%% +-%2.0f", median(c), (hi[c] - lo[c]) / 2) : sprintf("%11s", "-")
+        print line " " ratio " " best " " alt
       }
     }
   }' "$out/figures.txt"
