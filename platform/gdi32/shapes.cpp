@@ -302,7 +302,10 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
 {
     Dc* d = find_dc(dc);
     if (!d) return FALSE;
-    each_clip(*d, [&]() W32_INLINE { draw_rectangle(*d, left, top, right, bottom); });
+    if (d->clip_count <= 1) [[likely]]
+        draw_rectangle(*d, left, top, right, bottom);
+    else
+        each_clip(*d, [&] { draw_rectangle(*d, left, top, right, bottom); });
     return TRUE;
 }
 
@@ -310,7 +313,10 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 {
     Dc* d = find_dc(dc);
     if (!d) return FALSE;
-    each_clip(*d, [&]() W32_INLINE { draw_ellipse(*d, left, top, right, bottom); });
+    if (d->clip_count <= 1) [[likely]]
+        draw_ellipse(*d, left, top, right, bottom);
+    else
+        each_clip(*d, [&] { draw_ellipse(*d, left, top, right, bottom); });
     return TRUE;
 }
 
