@@ -64,6 +64,28 @@ TEST(ObjectsTest, SelectedObjectsCannotBeDeletedAndDeletedHandlesAreStale)
     EXPECT_TRUE(DeleteObject(again));
 }
 
+// A pen or brush selected into two DCs stays undeletable until the last of
+// them selects something else in its place, whatever replaced it.
+TEST(ObjectsTest, APenOrBrushInTwoDcsIsFreeOnlyWhenBothLetGo)
+{
+    Canvas a(2, 2, 32), b(2, 2, 32);
+    for (const bool pen : {true, false}) {
+        SCOPED_TRACE(pen ? "pen" : "brush");
+        HGDIOBJ shared = pen ? HGDIOBJ(CreatePen(PS_SOLID, 0, RGB(1, 2, 3))) : HGDIOBJ(CreateSolidBrush(RGB(1, 2, 3)));
+        HGDIOBJ other = pen ? HGDIOBJ(CreatePen(PS_SOLID, 0, RGB(4, 5, 6))) : HGDIOBJ(CreateSolidBrush(RGB(4, 5, 6)));
+        HGDIOBJ old_a = SelectObject(a.dc(), shared);
+        HGDIOBJ old_b = SelectObject(b.dc(), shared);
+        EXPECT_EQ(SelectObject(b.dc(), shared), shared) << "selecting it again counts nothing";
+        EXPECT_EQ(SelectObject(a.dc(), other), shared);
+        EXPECT_FALSE(DeleteObject(shared)) << "b still has it";
+        EXPECT_FALSE(DeleteObject(other)) << "a has it now";
+        EXPECT_EQ(SelectObject(b.dc(), old_b), shared);
+        EXPECT_TRUE(DeleteObject(shared));
+        EXPECT_EQ(SelectObject(a.dc(), old_a), other);
+        EXPECT_TRUE(DeleteObject(other));
+    }
+}
+
 TEST(ObjectsTest, ABitmapIsSelectedIntoOneDcAtATime)
 {
     HDC screen_like = CreateCompatibleDC(nullptr);
