@@ -196,21 +196,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
     Dc* d = find_dc(dc);
     if (!d) return nullptr;
-    switch (kind_of(object)) {
-    case Kind::Pen: {
-        auto* s = pens().find(object);
-        if (!s) return nullptr;
-        HGDIOBJ previous = d->pen;
-        if (previous == object) return previous;
-        if (auto* old = pens().find(previous)) --old->selections;
-        ++s->selections;
-        d->pen = HPEN(object);
-        d->pen_object = &s->object;
-        return previous;
-    }
-    case Kind::Brush: {
-        auto* s = brushes().find(object);
-        if (!s) return nullptr;
+    // A brush or a pen first: the drawing tests select one for each shape,
+    // and a pool's lookup is its own kind test (the stored handle holds it).
+    if (auto* s = brushes().find(object)) {
         HGDIOBJ previous = d->brush;
         if (previous == object) return previous;
         // A brush replaces a brush: no need to ask what the old one is.
@@ -220,6 +208,16 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         d->brush_object = &s->object;
         return previous;
     }
+    if (auto* s = pens().find(object)) {
+        HGDIOBJ previous = d->pen;
+        if (previous == object) return previous;
+        if (auto* old = pens().find(previous)) --old->selections;
+        ++s->selections;
+        d->pen = HPEN(object);
+        d->pen_object = &s->object;
+        return previous;
+    }
+    switch (kind_of(object)) {
     case Kind::Font: {
         if (!fonts().find(object)) return nullptr;
         HGDIOBJ previous = d->font;
