@@ -261,8 +261,124 @@ W32_ALWAYS_INLINE void framed_rows_of(uint8_t* row, ptrdiff_t stride, int x, int
     }
 }
 
+// ---- Outlined runs
+
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint8_t Bytes32 __attribute__((vector_size(32)));
+
+// A pixel's bytes repeated, as vectors that start at a given byte of the
+// pixel (its phase; only 24 bits has more than one).
+template <int B>
+struct Repeated {
+    uint32_t w[3];  // four bytes from phase 0, 1 and 2
+    explicit Repeated(uint32_t pixel)
+    {
+        if constexpr (B == 1) {
+            w[0] = w[1] = w[2] = (pixel & 0xFF) * 0x01010101u;
+        } else if constexpr (B == 2) {
+            w[0] = w[1] = w[2] = (pixel & 0xFFFF) * 0x00010001u;
+        } else if constexpr (B == 4) {
+            w[0] = w[1] = w[2] = pixel;
+        } else {
+            const uint32_t b = pixel & 0xFF, g = (pixel >> 8) & 0xFF, r = (pixel >> 16) & 0xFF;
+            w[0] = b | g << 8 | r << 16 | b << 24;
+            w[1] = g | r << 8 | b << 16 | g << 24;
+            w[2] = r | b << 8 | g << 16 | r << 24;
+        }
+    }
+    // Four bytes are one word further on: the phase moves by one.
+    template <int P>
+    W32_ALWAYS_INLINE Bytes16 v16() const
+    {
+        typedef uint32_t Words __attribute__((vector_size(16)));
+        const Words v = {w[P % 3], w[(P + 1) % 3], w[(P + 2) % 3], w[P % 3]};
+        Bytes16 out;
+        std::memcpy(&out, &v, 16);
+        return out;
+    }
+    // (Through a reference: no 32-byte vector in the portable table's calls.)
+    template <int P>
+    W32_ALWAYS_INLINE void v32(Bytes32& out) const
+    {
+        typedef uint32_t Words __attribute__((vector_size(32)));
+        const Words v = {w[P % 3],       w[(P + 1) % 3], w[(P + 2) % 3], w[P % 3],
+                         w[(P + 1) % 3], w[(P + 2) % 3], w[P % 3],       w[(P + 1) % 3]};
+        std::memcpy(&out, &v, 32);
+    }
+};
+
+// The phase of the pattern at the last n bytes of a run of whole pixels.
+template <int B, size_t N>
+constexpr int end_phase = B == 3 ? int((3 - N % 3) % 3) : 0;
+
+// Byte masks by sliding window: the 16 or 32 bytes from kMasks + 64 - j
+// are set in bytes i < j, those from kMasks + 192 - j in bytes i >= j,
+// for j from -32 to 64.
+constexpr struct MaskTable {
+    uint8_t b[256];
+    constexpr MaskTable() : b()
+    {
+        for (int i = 0; i < 256; ++i) b[i] = (i < 64 || i >= 192) ? 0xFF : 0;
+    }
+} kMasks;
+
+// n bytes at p of a run's window: the outline colour in bytes i < below and
+// i >= from (window bytes), the inside between; flip is edge ^ inside.
+template <size_t N, class V>
+W32_ALWAYS_INLINE void run_window(uint8_t* p, V inside, V flip, int below, int from)
+{
+    V lt, ge;
+    std::memcpy(&lt, kMasks.b + 64 - below, sizeof(V));
+    std::memcpy(&ge, kMasks.b + 192 - from, sizeof(V));
+    const V v = inside ^ (flip & (lt | ge));
+    std::memcpy(p, &v, N);
+}
+
+// A run of len bytes (at most 2 N) at p with eb bytes of outline at each
+// end: two windows of N bytes, at its start and ending at its end, each
+// with the outline and inside where they fall in it.
+template <int B, size_t N, class Colours>
+W32_ALWAYS_INLINE void short_run(uint8_t* p, int len, int eb, const Colours& c)
+{
+    const int in_end = len - eb;  // where the right outline starts
+    if constexpr (N > 16) {
+        run_window<N>(p, c.inside32[0], c.flip32[0], eb, in_end);
+        run_window<N>(p + len - int(N), c.inside32[1], c.flip32[1], eb - len + int(N), int(N) - eb);
+    } else {
+        constexpr int P = end_phase<B, N>;
+        run_window<N>(p, c.inside16[0], c.flip16[0], eb, in_end);
+        run_window<N>(p + len - int(N), c.inside16[P], c.flip16[P], eb - len + int(N), int(N) - eb);
+    }
+}
+
+// The colours of outline and inside as the windows use them.
+template <int B, size_t Width>
+struct RunColours {
+    Bytes16 inside16[3], flip16[3];
+    Bytes32 inside32[2], flip32[2];  // phase 0 and that of a run's last 32 bytes
+    W32_ALWAYS_INLINE RunColours(uint32_t edge, uint32_t inside)
+    {
+        const Repeated<B> e(edge), i(inside);
+        inside16[0] = i.template v16<0>(), flip16[0] = inside16[0] ^ e.template v16<0>();
+        inside16[1] = i.template v16<1>(), flip16[1] = inside16[1] ^ e.template v16<1>();
+        inside16[2] = i.template v16<2>(), flip16[2] = inside16[2] ^ e.template v16<2>();
+        if constexpr (Width == 32) {
+            constexpr int P = end_phase<B, 32>;
+            Bytes32 e0, e1;
+            i.template v32<0>(inside32[0]), e.template v32<0>(e0);
+            i.template v32<P>(inside32[1]), e.template v32<P>(e1);
+            flip32[0] = inside32[0] ^ e0, flip32[1] = inside32[1] ^ e1;
+        }
+    }
+};
+
 // A shape's rows, one outlined run each (see PixelOps::outlined_runs).
-template <void (*Fill)(uint8_t*, int, int, uint32_t)>
+// Filled and outlined, a row of up to twice the widest store is two
+// overlapping stores, each with the outline and the inside already in
+// place (so one choice per row, of the store's size, instead of one per
+// part); a longer one is filled with the inside and gets its ends on top
+// of that, when its outline fits in one store.
+template <void (*Fill)(uint8_t*, int, int, uint32_t), int B, size_t Width>
 W32_ALWAYS_INLINE void outlined_runs_of(uint8_t* row, ptrdiff_t stride, int x, int w, const OutlinedRun* runs,
                                         int rows, uint32_t edge, uint32_t inside, unsigned parts)
 {
@@ -271,12 +387,46 @@ W32_ALWAYS_INLINE void outlined_runs_of(uint8_t* row, ptrdiff_t stride, int x, i
             Fill(row, x + runs->start, w - 2 * runs->start, inside);
         return;
     }
-    const bool filled = parts & kRunInside;
-    for (; rows > 0; --rows, row += stride, ++runs) {
-        const int start = runs->start, end = runs->edge_end, edge_count = end - start;
-        Fill(row, x + start, edge_count, edge);
-        if (filled && w - 2 * end > 0) Fill(row, x + end, w - 2 * end, inside);
-        Fill(row, x + w - end, edge_count, edge);
+    if (!(parts & kRunInside)) {
+        for (; rows > 0; --rows, row += stride, ++runs) {
+            const int start = runs->start, edge_count = runs->edge_end - start;
+            Fill(row, x + start, edge_count, edge);
+            Fill(row, x + w - runs->edge_end, edge_count, edge);
+        }
+        return;
+    }
+    const RunColours<B, Width> c(edge, inside);
+    uint8_t* base = row + ptrdiff_t(x) * B;
+    for (; rows > 0; --rows, base += stride, ++runs) {
+        const int start = runs->start, end = runs->edge_end;
+        uint8_t* const p = base + ptrdiff_t(start) * B;
+        const int len = (w - 2 * start) * B, eb = (end - start) * B;
+        if (len <= 16) [[likely]] {
+            if (len >= 8) short_run<B, 8>(p, len, eb, c);
+            else if (len >= 4) short_run<B, 4>(p, len, eb, c);
+            else if (len >= 2) short_run<B, 2>(p, len, eb, c);
+            else short_run<B, 1>(p, len, eb, c);
+        } else if (len <= 32) {
+            short_run<B, 16>(p, len, eb, c);
+        } else if (len <= 2 * int(Width)) {
+            if constexpr (Width == 32) short_run<B, 32>(p, len, eb, c);
+        } else if (eb <= int(Width)) {
+            Fill(p, 0, len / B, inside);
+            constexpr int N = int(Width);
+            if constexpr (Width == 32) {
+                run_window<N>(p, c.inside32[0], c.flip32[0], eb, N);
+                run_window<N>(p + len - N, c.inside32[1], c.flip32[1], 0, N - eb);
+            } else {
+                constexpr int P = end_phase<B, 16>;
+                run_window<N>(p, c.inside16[0], c.flip16[0], eb, N);
+                run_window<N>(p + len - N, c.inside16[P], c.flip16[P], 0, N - eb);
+            }
+        } else {
+            const int edge_count = end - start;
+            Fill(p, 0, edge_count, edge);
+            if (w - 2 * end > 0) Fill(p, edge_count, w - 2 * end, inside);
+            Fill(p, w - end - start, edge_count, edge);
+        }
     }
 }
 
@@ -289,7 +439,7 @@ void copy_rows_of(uint8_t* dst, ptrdiff_t dst_stride, const uint8_t* src, ptrdif
 // The table's spans, rectangles and runs for one format and store width.
 // Each is a function of its own with the span fill inlined into its loop;
 // the AVX2 ones are compiled for AVX2 and used only where the processor has it.
-#define W32_FILLS(name, fill, put, attr)                                                                          \
+#define W32_FILLS(name, fill, put, bytes, attr)                                                                          \
     template <size_t Width>                                                                                      \
     attr void name##_span(uint8_t* row, int x, int count, uint32_t pixel)                                        \
     {                                                                                                            \
@@ -310,19 +460,19 @@ void copy_rows_of(uint8_t* dst, ptrdiff_t dst_stride, const uint8_t* src, ptrdif
     attr void name##_runs(uint8_t* row, ptrdiff_t stride, int x, int w, const OutlinedRun* runs, int rows,      \
                           uint32_t edge, uint32_t inside, unsigned parts)                                        \
     {                                                                                                            \
-        outlined_runs_of<fill<Width>>(row, stride, x, w, runs, rows, edge, inside, parts);                       \
+        outlined_runs_of<fill<Width>, bytes, Width>(row, stride, x, w, runs, rows, edge, inside, parts);                       \
     }
 
-W32_FILLS(p8, fill8, put8, )
-W32_FILLS(p16, fill16, put16, )
-W32_FILLS(p24, fill24, put24, )
-W32_FILLS(p32, fill32, put32, )
+W32_FILLS(p8, fill8, put8, 1, )
+W32_FILLS(p16, fill16, put16, 2, )
+W32_FILLS(p24, fill24, put24, 3, )
+W32_FILLS(p32, fill32, put32, 4, )
 #if defined(__x86_64__) || defined(__i386__)
 #define W32_HAVE_AVX2_FILLS 1
-W32_FILLS(a8, fill8, put8, __attribute__((target("avx2"))))
-W32_FILLS(a16, fill16, put16, __attribute__((target("avx2"))))
-W32_FILLS(a24, fill24_wide, put24, __attribute__((target("avx2"))))
-W32_FILLS(a32, fill32, put32, __attribute__((target("avx2"))))
+W32_FILLS(a8, fill8, put8, 1, __attribute__((target("avx2"))))
+W32_FILLS(a16, fill16, put16, 2, __attribute__((target("avx2"))))
+W32_FILLS(a24, fill24_wide, put24, 3, __attribute__((target("avx2"))))
+W32_FILLS(a32, fill32, put32, 4, __attribute__((target("avx2"))))
 #endif
 #undef W32_FILLS
 
