@@ -322,32 +322,66 @@ constexpr struct MaskTable {
     }
 } kMasks;
 
-// n bytes at p of a run's window: the outline colour in bytes i < below and
-// i >= from (window bytes), the inside between; flip is edge ^ inside.
-template <size_t N, class V>
-W32_ALWAYS_INLINE void run_window(uint8_t* p, V inside, V flip, int below, int from)
+// The mask of a window: set in bytes i < below and i >= from.
+// (Vectors in and out through references here: these are compiled for both
+// tables, and no 32-byte vector may be an argument in the portable one's.)
+template <class V>
+W32_ALWAYS_INLINE void window_mask(V& mask, ptrdiff_t below, ptrdiff_t from)
 {
     V lt, ge;
     std::memcpy(&lt, kMasks.b + 64 - below, sizeof(V));
     std::memcpy(&ge, kMasks.b + 192 - from, sizeof(V));
-    const V v = inside ^ (flip & (lt | ge));
+    mask = lt | ge;
+}
+
+// The first n bytes of m in reverse order.
+template <size_t N>
+W32_ALWAYS_INLINE Bytes16 reversed(Bytes16 m)
+{
+    constexpr auto k = [](int i) { return uint8_t(i < int(N) ? int(N) - 1 - i : i); };
+    const Bytes16 order = {k(0), k(1), k(2),  k(3),  k(4),  k(5),  k(6),  k(7),
+                           k(8), k(9), k(10), k(11), k(12), k(13), k(14), k(15)};
+    return __builtin_shuffle(m, order);
+}
+W32_ALWAYS_INLINE void reverse32(Bytes32& m)
+{
+    const Bytes32 order = {31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                           15, 14, 13, 12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0};
+    m = __builtin_shuffle(m, order);
+}
+
+// n bytes at p: the inside with the outline where mask is set (flip is
+// edge ^ inside).
+template <size_t N, class V>
+W32_ALWAYS_INLINE void run_window(uint8_t* p, const V& inside, const V& flip, const V& mask)
+{
+    const V v = inside ^ (flip & mask);
     std::memcpy(p, &v, N);
 }
 
-// A run of len bytes (at most 2 N) at p with eb bytes of outline at each
-// end: two windows of N bytes, at its start and ending at its end, each
-// with the outline and inside where they fall in it.
-template <int B, size_t N, class Colours>
-W32_ALWAYS_INLINE void short_run(uint8_t* p, int len, int eb, const Colours& c)
+// A run of len bytes (N <= len <= 2 N) at p with eb bytes of outline at
+// each end: two windows of N bytes, at its start and ending at its end,
+// each with the outline and inside where they fall in it. The outline is
+// symmetric, so the end window's mask is the start's reversed (a shuffle
+// where the processor has one: the AVX2 table).
+template <int B, size_t N, size_t Width, class Colours>
+W32_ALWAYS_INLINE void short_run(uint8_t* p, ptrdiff_t len, ptrdiff_t eb, const Colours& c)
 {
-    const int in_end = len - eb;  // where the right outline starts
+    constexpr ptrdiff_t n = ptrdiff_t(N);
     if constexpr (N > 16) {
-        run_window<N>(p, c.inside32[0], c.flip32[0], eb, in_end);
-        run_window<N>(p + len - int(N), c.inside32[1], c.flip32[1], eb - len + int(N), int(N) - eb);
+        Bytes32 m;
+        window_mask(m, eb, len - eb);
+        run_window<N>(p, c.inside32[0], c.flip32[0], m);
+        reverse32(m);
+        run_window<N>(p + len - n, c.inside32[1], c.flip32[1], m);
     } else {
         constexpr int P = end_phase<B, N>;
-        run_window<N>(p, c.inside16[0], c.flip16[0], eb, in_end);
-        run_window<N>(p + len - int(N), c.inside16[P], c.flip16[P], eb - len + int(N), int(N) - eb);
+        Bytes16 m, end;
+        window_mask(m, eb, len - eb);
+        if constexpr (Width == 32) end = reversed<N>(m);
+        else window_mask(end, eb - len + n, n - eb);
+        run_window<N>(p, c.inside16[0], c.flip16[0], m);
+        run_window<N>(p + len - n, c.inside16[P], c.flip16[P], end);
     }
 }
 
@@ -397,35 +431,42 @@ W32_ALWAYS_INLINE void outlined_runs_of(uint8_t* row, ptrdiff_t stride, int x, i
     }
     const RunColours<B, Width> c(edge, inside);
     uint8_t* base = row + ptrdiff_t(x) * B;
+    const ptrdiff_t wb = ptrdiff_t(w) * B;
     for (; rows > 0; --rows, base += stride, ++runs) {
-        const int start = runs->start, end = runs->edge_end;
-        uint8_t* const p = base + ptrdiff_t(start) * B;
-        const int len = (w - 2 * start) * B, eb = (end - start) * B;
+        const ptrdiff_t start = ptrdiff_t(runs->start) * B, eb = ptrdiff_t(runs->edge_end) * B - start;
+        uint8_t* const p = base + start;
+        const ptrdiff_t len = wb - 2 * start;
         if (len <= 16) [[likely]] {
-            if (len >= 8) short_run<B, 8>(p, len, eb, c);
-            else if (len >= 4) short_run<B, 4>(p, len, eb, c);
-            else if (len >= 2) short_run<B, 2>(p, len, eb, c);
-            else short_run<B, 1>(p, len, eb, c);
+            if (len >= 8) short_run<B, 8, Width>(p, len, eb, c);
+            else if (len >= 4) short_run<B, 4, Width>(p, len, eb, c);
+            else if (len >= 2) short_run<B, 2, Width>(p, len, eb, c);
+            else short_run<B, 1, Width>(p, len, eb, c);
         } else if (len <= 32) {
-            short_run<B, 16>(p, len, eb, c);
-        } else if (len <= 2 * int(Width)) {
-            if constexpr (Width == 32) short_run<B, 32>(p, len, eb, c);
-        } else if (eb <= int(Width)) {
-            Fill(p, 0, len / B, inside);
-            constexpr int N = int(Width);
+            short_run<B, 16, Width>(p, len, eb, c);
+        } else if (len <= 2 * ptrdiff_t(Width)) {
+            if constexpr (Width == 32) short_run<B, 32, Width>(p, len, eb, c);
+        } else if (eb <= ptrdiff_t(Width)) {
+            Fill(p, 0, int(len / B), inside);
+            constexpr ptrdiff_t N = ptrdiff_t(Width);
             if constexpr (Width == 32) {
-                run_window<N>(p, c.inside32[0], c.flip32[0], eb, N);
-                run_window<N>(p + len - N, c.inside32[1], c.flip32[1], 0, N - eb);
+                Bytes32 m;
+                window_mask(m, eb, N);
+                run_window<N>(p, c.inside32[0], c.flip32[0], m);
+                reverse32(m);
+                run_window<N>(p + len - N, c.inside32[1], c.flip32[1], m);
             } else {
                 constexpr int P = end_phase<B, 16>;
-                run_window<N>(p, c.inside16[0], c.flip16[0], eb, N);
-                run_window<N>(p + len - N, c.inside16[P], c.flip16[P], 0, N - eb);
+                Bytes16 m;
+                window_mask(m, eb, N);
+                run_window<N>(p, c.inside16[0], c.flip16[0], m);
+                window_mask(m, 0, N - eb);
+                run_window<N>(p + len - N, c.inside16[P], c.flip16[P], m);
             }
         } else {
-            const int edge_count = end - start;
+            const int edge_count = runs->edge_end - runs->start, inside_count = w - 2 * runs->edge_end;
             Fill(p, 0, edge_count, edge);
-            if (w - 2 * end > 0) Fill(p, edge_count, w - 2 * end, inside);
-            Fill(p, w - end - start, edge_count, edge);
+            if (inside_count > 0) Fill(p, edge_count, inside_count, inside);
+            Fill(p, edge_count + inside_count, edge_count, edge);
         }
     }
 }
