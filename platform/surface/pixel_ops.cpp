@@ -3,7 +3,9 @@
 // compiler can vectorise them; nothing here checks bounds (callers clip).
 #include "surface/pixel_ops.h"
 #include "surface/row_copy.h"
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace w32 {
 namespace {
@@ -359,37 +361,12 @@ W32_ALWAYS_INLINE void run_window(uint8_t* p, const V& inside, const V& flip, co
     std::memcpy(p, &v, N);
 }
 
-// A run of len bytes (N <= len <= 2 N) at p with eb bytes of outline at
-// each end: two windows of N bytes, at its start and ending at its end,
-// each with the outline and inside where they fall in it. The outline is
-// symmetric, so the end window's mask is the start's reversed (a shuffle
-// where the processor has one: the AVX2 table).
-template <int B, size_t N, size_t Width, class Colours>
-W32_ALWAYS_INLINE void short_run(uint8_t* p, ptrdiff_t len, ptrdiff_t eb, const Colours& c)
-{
-    constexpr ptrdiff_t n = ptrdiff_t(N);
-    if constexpr (N > 16) {
-        Bytes32 m;
-        window_mask(m, eb, len - eb);
-        run_window<N>(p, c.inside32[0], c.flip32[0], m);
-        reverse32(m);
-        run_window<N>(p + len - n, c.inside32[1], c.flip32[1], m);
-    } else {
-        constexpr int P = end_phase<B, N>;
-        Bytes16 m, end;
-        window_mask(m, eb, len - eb);
-        if constexpr (Width == 32) end = reversed<N>(m);
-        else window_mask(end, eb - len + n, n - eb);
-        run_window<N>(p, c.inside16[0], c.flip16[0], m);
-        run_window<N>(p + len - n, c.inside16[P], c.flip16[P], end);
-    }
-}
-
-// The colours of outline and inside as the windows use them.
+// The colours of outline and inside as the windows use them, at each
+// phase (all the same but at 24 bits).
 template <int B, size_t Width>
 struct RunColours {
-    Bytes16 inside16[3], flip16[3];
-    Bytes32 inside32[2], flip32[2];  // phase 0 and that of a run's last 32 bytes
+    Bytes16 inside16[3], flip16[3];  // flip: edge ^ inside
+    Bytes32 inside32[3], flip32[3];
     W32_ALWAYS_INLINE RunColours(uint32_t edge, uint32_t inside)
     {
         const Repeated<B> e(edge), i(inside);
@@ -397,21 +374,69 @@ struct RunColours {
         inside16[1] = i.template v16<1>(), flip16[1] = inside16[1] ^ e.template v16<1>();
         inside16[2] = i.template v16<2>(), flip16[2] = inside16[2] ^ e.template v16<2>();
         if constexpr (Width == 32) {
-            constexpr int P = end_phase<B, 32>;
-            Bytes32 e0, e1;
-            i.template v32<0>(inside32[0]), e.template v32<0>(e0);
-            i.template v32<P>(inside32[1]), e.template v32<P>(e1);
-            flip32[0] = inside32[0] ^ e0, flip32[1] = inside32[1] ^ e1;
+            Bytes32 e32[3];
+            i.template v32<0>(inside32[0]), e.template v32<0>(e32[0]);
+            i.template v32<1>(inside32[1]), e.template v32<1>(e32[1]);
+            i.template v32<2>(inside32[2]), e.template v32<2>(e32[2]);
+            for (int k = 0; k < 3; ++k) flip32[k] = inside32[k] ^ e32[k];
         }
     }
+    template <size_t N>
+    W32_ALWAYS_INLINE const auto& inside_at(int phase) const
+    {
+        if constexpr (N > 16) return inside32[phase];
+        else return inside16[phase];
+    }
+    template <size_t N>
+    W32_ALWAYS_INLINE const auto& flip_at(int phase) const
+    {
+        if constexpr (N > 16) return flip32[phase];
+        else return flip16[phase];
+    }
 };
+
+template <size_t N>
+using Window = std::conditional_t<(N > 16), Bytes32, Bytes16>;
+
+// The start window's mask of a run with eb bytes of outline at each end
+// whose right outline starts at byte from, and the end window's: the
+// outline is symmetric, so the end's is the start's reversed (a shuffle
+// where the processor has one: the AVX2 table).
+template <size_t N, size_t Width>
+W32_ALWAYS_INLINE void end_masks(Window<N>& start, Window<N>& end, ptrdiff_t len, ptrdiff_t eb, ptrdiff_t from)
+{
+    constexpr ptrdiff_t n = ptrdiff_t(N);
+    window_mask(start, eb, from);
+    if constexpr (N > 16) {
+        end = start;
+        reverse32(end);
+    } else if constexpr (Width == 32) {
+        end = reversed<N>(start);
+    } else {
+        window_mask(end, std::max(eb - len + n, -n), n - eb);
+    }
+}
+
+// A run of len bytes (N <= len <= 2 N) at p with eb bytes of outline at
+// each end: two windows of N bytes, at its start and ending at its end,
+// each with the outline and inside where they fall in it.
+template <int B, size_t N, size_t Width, class Colours>
+W32_ALWAYS_INLINE void short_run(uint8_t* p, ptrdiff_t len, ptrdiff_t eb, const Colours& c)
+{
+    constexpr int P = end_phase<B, N>;
+    Window<N> m, end;
+    end_masks<N, Width>(m, end, len, eb, len - eb);
+    run_window<N>(p, c.template inside_at<N>(0), c.template flip_at<N>(0), m);
+    run_window<N>(p + len - ptrdiff_t(N), c.template inside_at<N>(P), c.template flip_at<N>(P), end);
+}
 
 // A shape's rows, one outlined run each (see PixelOps::outlined_runs).
 // Filled and outlined, a row of up to twice the widest store is two
 // overlapping stores, each with the outline and the inside already in
 // place (so one choice per row, of the store's size, instead of one per
-// part); a longer one is filled with the inside and gets its ends on top
-// of that, when its outline fits in one store.
+// part); up to four times, the inside between them is two more; a longer
+// one is filled with the inside and gets its ends on top of that. (Rows
+// whose outline is longer than a store take the three parts one by one.)
 template <void (*Fill)(uint8_t*, int, int, uint32_t), int B, size_t Width>
 W32_ALWAYS_INLINE void outlined_runs_of(uint8_t* row, ptrdiff_t stride, int x, int w, const OutlinedRun* runs,
                                         int rows, uint32_t edge, uint32_t inside, unsigned parts)
@@ -430,6 +455,8 @@ W32_ALWAYS_INLINE void outlined_runs_of(uint8_t* row, ptrdiff_t stride, int x, i
         return;
     }
     const RunColours<B, Width> c(edge, inside);
+    constexpr ptrdiff_t N = ptrdiff_t(Width);
+    constexpr int P = end_phase<B, Width>, Mid = int(Width % 3);  // phases at len - N, N and len - 2 N
     uint8_t* base = row + ptrdiff_t(x) * B;
     const ptrdiff_t wb = ptrdiff_t(w) * B;
     for (; rows > 0; --rows, base += stride, ++runs) {
@@ -443,25 +470,20 @@ W32_ALWAYS_INLINE void outlined_runs_of(uint8_t* row, ptrdiff_t stride, int x, i
             else short_run<B, 1, Width>(p, len, eb, c);
         } else if (len <= 32) {
             short_run<B, 16, Width>(p, len, eb, c);
-        } else if (len <= 2 * ptrdiff_t(Width)) {
+        } else if (len <= 2 * N) {
             if constexpr (Width == 32) short_run<B, 32, Width>(p, len, eb, c);
-        } else if (eb <= ptrdiff_t(Width)) {
-            Fill(p, 0, int(len / B), inside);
-            constexpr ptrdiff_t N = ptrdiff_t(Width);
-            if constexpr (Width == 32) {
-                Bytes32 m;
-                window_mask(m, eb, N);
-                run_window<N>(p, c.inside32[0], c.flip32[0], m);
-                reverse32(m);
-                run_window<N>(p + len - N, c.inside32[1], c.flip32[1], m);
+        } else if (eb <= N) {
+            if (len <= 4 * N) {
+                // [N, len - N) is all inside: two stores, before the ends.
+                std::memcpy(p + N, &c.template inside_at<Width>(Mid), N);
+                std::memcpy(p + len - 2 * N, &c.template inside_at<Width>(Mid), N);
             } else {
-                constexpr int P = end_phase<B, 16>;
-                Bytes16 m;
-                window_mask(m, eb, N);
-                run_window<N>(p, c.inside16[0], c.flip16[0], m);
-                window_mask(m, 0, N - eb);
-                run_window<N>(p + len - N, c.inside16[P], c.flip16[P], m);
+                Fill(p, 0, int(len / B), inside);
             }
+            Window<Width> m, end;
+            end_masks<Width, Width>(m, end, len, eb, N);
+            run_window<Width>(p, c.template inside_at<Width>(0), c.template flip_at<Width>(0), m);
+            run_window<Width>(p + len - N, c.template inside_at<Width>(P), c.template flip_at<Width>(P), end);
         } else {
             const int edge_count = runs->edge_end - runs->start, inside_count = w - 2 * runs->edge_end;
             Fill(p, 0, edge_count, edge);
