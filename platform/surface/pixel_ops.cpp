@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace w32 {
 namespace {
@@ -336,20 +337,21 @@ W32_ALWAYS_INLINE void window_mask(V& mask, ptrdiff_t below, ptrdiff_t from)
     mask = lt | ge;
 }
 
-// The first n bytes of m in reverse order.
+// The first n bytes of m in reverse order (the rest as they are).
+template <size_t N, size_t... I>
+W32_ALWAYS_INLINE Bytes16 reversed_bytes(Bytes16 m, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(m, m, (I < N ? N - 1 - I : I)...);
+}
 template <size_t N>
 W32_ALWAYS_INLINE Bytes16 reversed(Bytes16 m)
 {
-    constexpr auto k = [](int i) { return uint8_t(i < int(N) ? int(N) - 1 - i : i); };
-    const Bytes16 order = {k(0), k(1), k(2),  k(3),  k(4),  k(5),  k(6),  k(7),
-                           k(8), k(9), k(10), k(11), k(12), k(13), k(14), k(15)};
-    return __builtin_shuffle(m, order);
+    return reversed_bytes<N>(m, std::make_index_sequence<16>());
 }
 W32_ALWAYS_INLINE void reverse32(Bytes32& m)
 {
-    const Bytes32 order = {31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
-                           15, 14, 13, 12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0};
-    m = __builtin_shuffle(m, order);
+    m = __builtin_shufflevector(m, m, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
 }
 
 // n bytes at p: the inside with the outline where mask is set (flip is
