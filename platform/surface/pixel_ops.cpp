@@ -367,33 +367,36 @@ W32_ALWAYS_INLINE void run_window(uint8_t* p, const V& inside, const V& flip, co
 // phase (all the same but at 24 bits).
 template <int B, size_t Width>
 struct RunColours {
-    Bytes16 inside16[3], flip16[3];  // flip: edge ^ inside
-    Bytes32 inside32[3], flip32[3];
+    static constexpr int kPhases = B == 3 ? 3 : 1;  // the rest repeat within four bytes
+    Bytes16 inside16[kPhases], flip16[kPhases];     // flip: edge ^ inside
+    Bytes32 inside32[kPhases], flip32[kPhases];
     W32_ALWAYS_INLINE RunColours(uint32_t edge, uint32_t inside)
     {
         const Repeated<B> e(edge), i(inside);
-        inside16[0] = i.template v16<0>(), flip16[0] = inside16[0] ^ e.template v16<0>();
-        inside16[1] = i.template v16<1>(), flip16[1] = inside16[1] ^ e.template v16<1>();
-        inside16[2] = i.template v16<2>(), flip16[2] = inside16[2] ^ e.template v16<2>();
+        set<0>(e, i);
+        if constexpr (kPhases == 3) set<1>(e, i), set<2>(e, i);
+    }
+    template <int P>
+    W32_ALWAYS_INLINE void set(const Repeated<B>& e, const Repeated<B>& i)
+    {
+        inside16[P] = i.template v16<P>(), flip16[P] = inside16[P] ^ e.template v16<P>();
         if constexpr (Width == 32) {
-            Bytes32 e32[3];
-            i.template v32<0>(inside32[0]), e.template v32<0>(e32[0]);
-            i.template v32<1>(inside32[1]), e.template v32<1>(e32[1]);
-            i.template v32<2>(inside32[2]), e.template v32<2>(e32[2]);
-            for (int k = 0; k < 3; ++k) flip32[k] = inside32[k] ^ e32[k];
+            Bytes32 e32;
+            i.template v32<P>(inside32[P]), e.template v32<P>(e32);
+            flip32[P] = inside32[P] ^ e32;
         }
     }
     template <size_t N>
     W32_ALWAYS_INLINE const auto& inside_at(int phase) const
     {
-        if constexpr (N > 16) return inside32[phase];
-        else return inside16[phase];
+        if constexpr (N > 16) return inside32[kPhases == 3 ? phase : 0];
+        else return inside16[kPhases == 3 ? phase : 0];
     }
     template <size_t N>
     W32_ALWAYS_INLINE const auto& flip_at(int phase) const
     {
-        if constexpr (N > 16) return flip32[phase];
-        else return flip16[phase];
+        if constexpr (N > 16) return flip32[kPhases == 3 ? phase : 0];
+        else return flip16[kPhases == 3 ? phase : 0];
     }
 };
 
