@@ -5,6 +5,9 @@
 #include "surface/row_copy.h"
 #include <algorithm>
 #include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <type_traits>
 #include <utility>
 
@@ -435,6 +438,33 @@ W32_ALWAYS_INLINE void short_run(uint8_t* p, ptrdiff_t len, ptrdiff_t eb, const 
     run_window<N>(p + len - ptrdiff_t(N), c.template inside_at<N>(P), c.template flip_at<N>(P), end);
 }
 
+// A row longer than twice the widest store (see outlined_runs_of), at p.
+template <void (*Fill)(uint8_t*, int, int, uint32_t), int B, size_t Width, class Colours>
+W32_ALWAYS_INLINE void long_run(uint8_t* p, ptrdiff_t len, ptrdiff_t eb, const OutlinedRun& run, int w, uint32_t edge,
+                                uint32_t inside, const Colours& c)
+{
+    constexpr ptrdiff_t N = ptrdiff_t(Width);
+    constexpr int P = end_phase<B, Width>, Mid = int(Width % 3);  // phases at len - N, N and len - 2 N
+    if (eb <= N) {
+        if (len <= 4 * N) {
+            // [N, len - N) is all inside: two stores, before the ends.
+            std::memcpy(p + N, &c.template inside_at<Width>(Mid), N);
+            std::memcpy(p + len - 2 * N, &c.template inside_at<Width>(Mid), N);
+        } else {
+            Fill(p, 0, int(len / B), inside);
+        }
+        Window<Width> m, end;
+        end_masks<Width, Width>(m, end, len, eb, N);
+        run_window<Width>(p, c.template inside_at<Width>(0), c.template flip_at<Width>(0), m);
+        run_window<Width>(p + len - N, c.template inside_at<Width>(P), c.template flip_at<Width>(P), end);
+    } else {
+        const int edge_count = run.edge_end - run.start, inside_count = w - 2 * run.edge_end;
+        Fill(p, 0, edge_count, edge);
+        if (inside_count > 0) Fill(p, edge_count, inside_count, inside);
+        Fill(p, edge_count + inside_count, edge_count, edge);
+    }
+}
+
 // A shape's rows, one outlined run each (see PixelOps::outlined_runs).
 // Filled and outlined, a row of up to twice the widest store is two
 // overlapping stores, each with the outline and the inside already in
@@ -461,7 +491,6 @@ W32_ALWAYS_INLINE void outlined_runs_of(uint8_t* row, ptrdiff_t stride, int x, i
     }
     const RunColours<B, Width> c(edge, inside);
     constexpr ptrdiff_t N = ptrdiff_t(Width);
-    constexpr int P = end_phase<B, Width>, Mid = int(Width % 3);  // phases at len - N, N and len - 2 N
     uint8_t* base = row + ptrdiff_t(x) * B;
     const ptrdiff_t wb = ptrdiff_t(w) * B;
     for (; rows > 0; --rows, base += stride, ++runs) {
@@ -477,23 +506,8 @@ W32_ALWAYS_INLINE void outlined_runs_of(uint8_t* row, ptrdiff_t stride, int x, i
             short_run<B, 16, Width>(p, len, eb, c);
         } else if (len <= 2 * N) {
             if constexpr (Width == 32) short_run<B, 32, Width>(p, len, eb, c);
-        } else if (eb <= N) {
-            if (len <= 4 * N) {
-                // [N, len - N) is all inside: two stores, before the ends.
-                std::memcpy(p + N, &c.template inside_at<Width>(Mid), N);
-                std::memcpy(p + len - 2 * N, &c.template inside_at<Width>(Mid), N);
-            } else {
-                Fill(p, 0, int(len / B), inside);
-            }
-            Window<Width> m, end;
-            end_masks<Width, Width>(m, end, len, eb, N);
-            run_window<Width>(p, c.template inside_at<Width>(0), c.template flip_at<Width>(0), m);
-            run_window<Width>(p + len - N, c.template inside_at<Width>(P), c.template flip_at<Width>(P), end);
         } else {
-            const int edge_count = runs->edge_end - runs->start, inside_count = w - 2 * runs->edge_end;
-            Fill(p, 0, edge_count, edge);
-            if (inside_count > 0) Fill(p, edge_count, inside_count, inside);
-            Fill(p, edge_count + inside_count, edge_count, edge);
+            long_run<Fill, B, Width>(p, len, eb, *runs, w, edge, inside, c);
         }
     }
 }
@@ -544,6 +558,49 @@ W32_FILLS(a32, fill32, put32, 4, __attribute__((target("avx2"))))
 #endif
 #undef W32_FILLS
 
+#ifdef W32_HAVE_AVX2_FILLS
+// With AVX-512 (byte masks on 32-byte stores): a filled and outlined row of
+// up to 64 bytes is two masked stores of the outline blended into the
+// inside, with no choice by its length at all; longer rows as with AVX2.
+#define W32_AVX512 __attribute__((target("avx2,bmi,bmi2,avx512f,avx512bw,avx512vl")))
+template <int B, void (*Fill)(uint8_t*, int, int, uint32_t),
+          void (*Others)(uint8_t*, ptrdiff_t, int, int, const OutlinedRun*, int, uint32_t, uint32_t, unsigned)>
+W32_AVX512 void masked_runs(uint8_t* row, ptrdiff_t stride, int x, int w, const OutlinedRun* runs, int rows,
+                            uint32_t edge, uint32_t inside, unsigned parts)
+{
+    if ((parts & (kRunEdges | kRunInside)) != (kRunEdges | kRunInside))
+        return Others(row, stride, x, w, runs, rows, edge, inside, parts);
+    const RunColours<B, 32> c(edge, inside);
+    constexpr int Mid = 32 % 3;  // the phase at byte 32
+    __m256i in_lo, ed_lo, in_hi, ed_hi;
+    std::memcpy(&in_lo, &c.template inside_at<32>(0), 32);
+    std::memcpy(&in_hi, &c.template inside_at<32>(Mid), 32);
+    const Bytes32 e_lo = c.template inside_at<32>(0) ^ c.template flip_at<32>(0);
+    const Bytes32 e_hi = c.template inside_at<32>(Mid) ^ c.template flip_at<32>(Mid);
+    std::memcpy(&ed_lo, &e_lo, 32);
+    std::memcpy(&ed_hi, &e_hi, 32);
+    uint8_t* base = row + ptrdiff_t(x) * B;
+    const ptrdiff_t wb = ptrdiff_t(w) * B;
+    const uint64_t all = ~uint64_t(0);
+    for (; rows > 0; --rows, base += stride, ++runs) {
+        const ptrdiff_t start = ptrdiff_t(runs->start) * B, eb = ptrdiff_t(runs->edge_end) * B - start;
+        uint8_t* const p = base + start;
+        const ptrdiff_t len = wb - 2 * start;
+        if (len <= 64) [[likely]] {
+            // Bits of the run's bytes: all of them stored, the outline's in edge.
+            const uint64_t stored = _bzhi_u64(all, unsigned(len));
+            const uint64_t outline = _bzhi_u64(all, unsigned(eb)) | ~_bzhi_u64(all, unsigned(len - eb));
+            _mm256_mask_storeu_epi8(p, __mmask32(stored), _mm256_mask_blend_epi8(__mmask32(outline), in_lo, ed_lo));
+            _mm256_mask_storeu_epi8(p + 32, __mmask32(stored >> 32),
+                                    _mm256_mask_blend_epi8(__mmask32(outline >> 32), in_hi, ed_hi));
+        } else {
+            long_run<Fill, B, 32>(p, len, eb, *runs, w, edge, inside, c);
+        }
+    }
+}
+#undef W32_AVX512
+#endif
+
 #define W32_OPS(format, bytes, name, width, column, put, get, encode, decode)                                 \
     {format,                   bytes,           name##_span<width>, name##_rows<width>, name##_framed<width>, \
      name##_runs<width>,       column,          copy_rows_of<bytes>, put,               get,                  \
@@ -562,6 +619,18 @@ constexpr PixelOps kAvx2Ops[4] = {
     W32_OPS(PixelFormat::Bgr24, 3, a24, 32, column24, put24, get24, encode_bgr, decode_bgr),
     W32_OPS(PixelFormat::Bgrx32, 4, a32, 32, column32, put32, get32, encode_bgr, decode_bgr),
 };
+// The same with the runs of masked_runs.
+constexpr PixelOps with_masked_runs(PixelOps ops, decltype(PixelOps::outlined_runs) runs)
+{
+    ops.outlined_runs = runs;
+    return ops;
+}
+constexpr PixelOps kAvx512Ops[4] = {
+    with_masked_runs(kAvx2Ops[0], masked_runs<1, fill8<32>, a8_runs<32>>),
+    with_masked_runs(kAvx2Ops[1], masked_runs<2, fill16<32>, a16_runs<32>>),
+    with_masked_runs(kAvx2Ops[2], masked_runs<3, fill24_wide<32>, a24_runs<32>>),
+    with_masked_runs(kAvx2Ops[3], masked_runs<4, fill32<32>, a32_runs<32>>),
+};
 #endif
 #undef W32_OPS
 
@@ -570,6 +639,8 @@ const PixelOps* choose_ops()
 {
 #ifdef W32_HAVE_AVX2_FILLS
     __builtin_cpu_init();  // this may run before libgcc's own initializer
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2"))
+        return kAvx512Ops;
     if (__builtin_cpu_supports("avx2")) return kAvx2Ops;
 #endif
     return kOps;
@@ -584,6 +655,14 @@ const PixelOps& pixel_ops(PixelFormat format)
 }
 
 const PixelOps& portable_pixel_ops(PixelFormat format) { return kOps[int(format)]; }
+
+const PixelOps& avx2_pixel_ops(PixelFormat format)
+{
+#ifdef W32_HAVE_AVX2_FILLS
+    if (&pixel_ops(format) != &kOps[int(format)]) return kAvx2Ops[int(format)];
+#endif
+    return kOps[int(format)];
+}
 
 bool span_fill_uses_avx2()
 {
