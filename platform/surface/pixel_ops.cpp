@@ -558,7 +558,8 @@ W32_FILLS(a32, fill32, put32, 4, __attribute__((target("avx2"))))
 #endif
 #undef W32_FILLS
 
-#ifdef W32_HAVE_AVX2_FILLS
+#if defined(W32_HAVE_AVX2_FILLS) && defined(__x86_64__)
+#define W32_HAVE_MASKED_RUNS 1  // (64-bit masks: x86-64 only)
 // With AVX-512 (byte masks on 32-byte stores): a filled and outlined row of
 // up to 64 bytes is two masked stores of the outline blended into the
 // inside, with no choice by its length at all; longer rows as with AVX2.
@@ -619,6 +620,7 @@ constexpr PixelOps kAvx2Ops[4] = {
     W32_OPS(PixelFormat::Bgr24, 3, a24, 32, column24, put24, get24, encode_bgr, decode_bgr),
     W32_OPS(PixelFormat::Bgrx32, 4, a32, 32, column32, put32, get32, encode_bgr, decode_bgr),
 };
+#ifdef W32_HAVE_MASKED_RUNS
 // The same with the runs of masked_runs.
 constexpr PixelOps with_masked_runs(PixelOps ops, decltype(PixelOps::outlined_runs) runs)
 {
@@ -632,6 +634,7 @@ constexpr PixelOps kAvx512Ops[4] = {
     with_masked_runs(kAvx2Ops[3], masked_runs<4, fill32<32>, a32_runs<32>>),
 };
 #endif
+#endif
 #undef W32_OPS
 
 // The widest stores the processor has, chosen once, as the row copy does.
@@ -639,8 +642,10 @@ const PixelOps* choose_ops()
 {
 #ifdef W32_HAVE_AVX2_FILLS
     __builtin_cpu_init();  // this may run before libgcc's own initializer
+#ifdef W32_HAVE_MASKED_RUNS
     if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2"))
         return kAvx512Ops;
+#endif
     if (__builtin_cpu_supports("avx2")) return kAvx2Ops;
 #endif
     return kOps;
