@@ -446,16 +446,20 @@ W32_ALWAYS_INLINE void long_run(uint8_t* p, ptrdiff_t len, ptrdiff_t eb, const O
     constexpr ptrdiff_t N = ptrdiff_t(Width);
     constexpr int P = end_phase<B, Width>, Mid = int(Width % 3);  // phases at len - N, N and len - 2 N
     if (eb <= N) {
-        if (len <= 4 * N) {
-            // [N, len - N) is all inside: two stores, before the ends.
-            std::memcpy(p + N, &c.template inside_at<Width>(Mid), N);
-            std::memcpy(p + len - 2 * N, &c.template inside_at<Width>(Mid), N);
-        } else {
-            Fill(p, 0, int(len / B), inside);
-        }
+        // The ends are a store each, the outline and some inside; the inside
+        // between them is two more stores up to four times the widest (before
+        // the ends: they overlap them), the span fill beyond (in order, left
+        // to right, as the row is written without them).
         Window<Width> m, end;
         end_masks<Width, Width>(m, end, len, eb, N);
-        run_window<Width>(p, c.template inside_at<Width>(0), c.template flip_at<Width>(0), m);
+        if (len <= 4 * N) {
+            std::memcpy(p + N, &c.template inside_at<Width>(Mid), N);
+            std::memcpy(p + len - 2 * N, &c.template inside_at<Width>(Mid), N);
+            run_window<Width>(p, c.template inside_at<Width>(0), c.template flip_at<Width>(0), m);
+        } else {
+            run_window<Width>(p, c.template inside_at<Width>(0), c.template flip_at<Width>(0), m);
+            Fill(p, run.edge_end - run.start, w - 2 * run.edge_end, inside);
+        }
         run_window<Width>(p + len - N, c.template inside_at<Width>(P), c.template flip_at<Width>(P), end);
     } else {
         const int edge_count = run.edge_end - run.start, inside_count = w - 2 * run.edge_end;
