@@ -5,9 +5,6 @@
 #include "surface/row_copy.h"
 #include <algorithm>
 #include <cstring>
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 #include <type_traits>
 #include <utility>
 
@@ -562,50 +559,6 @@ W32_FILLS(a32, fill32, put32, 4, __attribute__((target("avx2"))))
 #endif
 #undef W32_FILLS
 
-#if defined(W32_HAVE_AVX2_FILLS) && defined(__x86_64__)
-#define W32_HAVE_MASKED_RUNS 1  // (64-bit masks: x86-64 only)
-// With AVX-512 (byte masks on 32-byte stores): a filled and outlined row of
-// up to 64 bytes is two masked stores of the outline blended into the
-// inside, with no choice by its length at all; longer rows as with AVX2.
-#define W32_AVX512 __attribute__((target("avx2,bmi,bmi2,avx512f,avx512bw,avx512vl")))
-template <int B, void (*Fill)(uint8_t*, int, int, uint32_t),
-          void (*Others)(uint8_t*, ptrdiff_t, int, int, const OutlinedRun*, int, uint32_t, uint32_t, unsigned)>
-W32_AVX512 void masked_runs(uint8_t* row, ptrdiff_t stride, int x, int w, const OutlinedRun* runs, int rows,
-                            uint32_t edge, uint32_t inside, unsigned parts)
-{
-    if ((parts & (kRunEdges | kRunInside)) != (kRunEdges | kRunInside))
-        return Others(row, stride, x, w, runs, rows, edge, inside, parts);
-    const RunColours<B, 32> c(edge, inside);
-    constexpr int Mid = 32 % 3;  // the phase at byte 32
-    __m256i in_lo, ed_lo, in_hi, ed_hi;
-    std::memcpy(&in_lo, &c.template inside_at<32>(0), 32);
-    std::memcpy(&in_hi, &c.template inside_at<32>(Mid), 32);
-    const Bytes32 e_lo = c.template inside_at<32>(0) ^ c.template flip_at<32>(0);
-    const Bytes32 e_hi = c.template inside_at<32>(Mid) ^ c.template flip_at<32>(Mid);
-    std::memcpy(&ed_lo, &e_lo, 32);
-    std::memcpy(&ed_hi, &e_hi, 32);
-    uint8_t* base = row + ptrdiff_t(x) * B;
-    const ptrdiff_t wb = ptrdiff_t(w) * B;
-    const uint64_t all = ~uint64_t(0);
-    for (; rows > 0; --rows, base += stride, ++runs) {
-        const ptrdiff_t start = ptrdiff_t(runs->start) * B, eb = ptrdiff_t(runs->edge_end) * B - start;
-        uint8_t* const p = base + start;
-        const ptrdiff_t len = wb - 2 * start;
-        if (len <= 64) [[likely]] {
-            // Bits of the run's bytes: all of them stored, the outline's in edge.
-            const uint64_t stored = _bzhi_u64(all, unsigned(len));
-            const uint64_t outline = _bzhi_u64(all, unsigned(eb)) | ~_bzhi_u64(all, unsigned(len - eb));
-            _mm256_mask_storeu_epi8(p, __mmask32(stored), _mm256_mask_blend_epi8(__mmask32(outline), in_lo, ed_lo));
-            _mm256_mask_storeu_epi8(p + 32, __mmask32(stored >> 32),
-                                    _mm256_mask_blend_epi8(__mmask32(outline >> 32), in_hi, ed_hi));
-        } else {
-            long_run<Fill, B, 32>(p, len, eb, *runs, w, edge, inside, c);
-        }
-    }
-}
-#undef W32_AVX512
-#endif
-
 #define W32_OPS(format, bytes, name, width, column, put, get, encode, decode)                                 \
     {format,                   bytes,           name##_span<width>, name##_rows<width>, name##_framed<width>, \
      name##_runs<width>,       column,          copy_rows_of<bytes>, put,               get,                  \
@@ -624,20 +577,6 @@ constexpr PixelOps kAvx2Ops[4] = {
     W32_OPS(PixelFormat::Bgr24, 3, a24, 32, column24, put24, get24, encode_bgr, decode_bgr),
     W32_OPS(PixelFormat::Bgrx32, 4, a32, 32, column32, put32, get32, encode_bgr, decode_bgr),
 };
-#ifdef W32_HAVE_MASKED_RUNS
-// The same with the runs of masked_runs.
-constexpr PixelOps with_masked_runs(PixelOps ops, decltype(PixelOps::outlined_runs) runs)
-{
-    ops.outlined_runs = runs;
-    return ops;
-}
-constexpr PixelOps kAvx512Ops[4] = {
-    with_masked_runs(kAvx2Ops[0], masked_runs<1, fill8<32>, a8_runs<32>>),
-    with_masked_runs(kAvx2Ops[1], masked_runs<2, fill16<32>, a16_runs<32>>),
-    with_masked_runs(kAvx2Ops[2], masked_runs<3, fill24_wide<32>, a24_runs<32>>),
-    with_masked_runs(kAvx2Ops[3], masked_runs<4, fill32<32>, a32_runs<32>>),
-};
-#endif
 #endif
 #undef W32_OPS
 
@@ -646,10 +585,6 @@ const PixelOps* choose_ops()
 {
 #ifdef W32_HAVE_AVX2_FILLS
     __builtin_cpu_init();  // this may run before libgcc's own initializer
-#ifdef W32_HAVE_MASKED_RUNS
-    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2"))
-        return kAvx512Ops;
-#endif
     if (__builtin_cpu_supports("avx2")) return kAvx2Ops;
 #endif
     return kOps;
@@ -664,14 +599,6 @@ const PixelOps& pixel_ops(PixelFormat format)
 }
 
 const PixelOps& portable_pixel_ops(PixelFormat format) { return kOps[int(format)]; }
-
-const PixelOps& avx2_pixel_ops(PixelFormat format)
-{
-#ifdef W32_HAVE_AVX2_FILLS
-    if (&pixel_ops(format) != &kOps[int(format)]) return kAvx2Ops[int(format)];
-#endif
-    return kOps[int(format)];
-}
 
 bool span_fill_uses_avx2()
 {

@@ -58,9 +58,6 @@ struct PixelOps {
 const PixelOps& pixel_ops(PixelFormat format);
 // The same without AVX2, as on processors that lack it (for tests).
 const PixelOps& portable_pixel_ops(PixelFormat format);
-// The AVX2 one where the processor has AVX2, without the AVX-512 runs the
-// table takes where it has those too (for tests; the portable one without).
-const PixelOps& avx2_pixel_ops(PixelFormat format);
 bool span_fill_uses_avx2();
 
 inline PixelFormat format_for_bits(int bits)

@@ -203,14 +203,12 @@ TEST_P(FastPathTest, WideSpanStoresMatchThePortableOnes)
 // every outline length up to a row all outline, each a row of its own), in
 // each part, through the chosen and the portable table: the same bytes as
 // pixel-by-pixel stores, and nothing outside the runs touched. Short rows
-// are stored as overlapping windows with the outline blended in (or as
-// masked stores, with AVX-512); long ones get the inside first and their
-// ends on top.
+// are stored as overlapping windows with the outline blended in; long ones
+// get their ends that way and the inside between.
 TEST_P(FastPathTest, OutlinedRunsOfEveryRowShapeMatchThePixels)
 {
     const w32::PixelFormat format = w32::format_for_bits(GetParam());
     const w32::PixelOps& chosen = w32::pixel_ops(format);
-    const w32::PixelOps& avx2 = w32::avx2_pixel_ops(format);
     const w32::PixelOps& portable = w32::portable_pixel_ops(format);
     const int bytes = chosen.bytes;
     const uint32_t edge = 0xE1A5C3 & (bytes == 1 ? 0xFF : bytes == 2 ? 0xFFFF : 0xFFFFFF);
@@ -232,14 +230,13 @@ TEST_P(FastPathTest, OutlinedRunsOfEveryRowShapeMatchThePixels)
                     else if (in_edge) portable.put(row, x + i, edge);
                     else if (parts & w32::kRunInside) portable.put(row, x + i, inside);
                 }
-            for (const w32::PixelOps* ops : {&chosen, &avx2, &portable}) {
+            for (const w32::PixelOps* ops : {&chosen, &portable}) {
                 std::vector<uint8_t> got(want.size(), 0x11);
                 ops->outlined_runs(got.data(), stride, x, w, runs.data(), rows, edge, inside, parts);
                 for (int j = 0; j < rows; ++j)
                     ASSERT_TRUE(std::equal(got.begin() + stride * j, got.begin() + stride * (j + 1),
                                            want.begin() + stride * j))
-                        << GetParam() << " bits, " << (ops == &portable ? "portable, " : ops == &avx2 ? "AVX2, " : "")
-                        << "parts " << parts
+                        << GetParam() << " bits, " << (ops == &portable ? "portable, " : "") << "parts " << parts
                         << ", " << w << " wide from " << runs[j].start << ", outline to " << runs[j].edge_end;
             }
         }
