@@ -3,7 +3,10 @@
 // compiler can vectorise them; nothing here checks bounds (callers clip).
 #include "surface/pixel_ops.h"
 #include "surface/row_copy.h"
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 namespace w32 {
 namespace {
@@ -261,8 +264,216 @@ W32_ALWAYS_INLINE void framed_rows_of(uint8_t* row, ptrdiff_t stride, int x, int
     }
 }
 
+// ---- Outlined runs
+
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint8_t Bytes32 __attribute__((vector_size(32)));
+
+// A pixel's bytes repeated, as vectors that start at a given byte of the
+// pixel (its phase; only 24 bits has more than one).
+template <int B>
+struct Repeated {
+    uint32_t w[3];  // four bytes from phase 0, 1 and 2
+    explicit Repeated(uint32_t pixel)
+    {
+        if constexpr (B == 1) {
+            w[0] = w[1] = w[2] = (pixel & 0xFF) * 0x01010101u;
+        } else if constexpr (B == 2) {
+            w[0] = w[1] = w[2] = (pixel & 0xFFFF) * 0x00010001u;
+        } else if constexpr (B == 4) {
+            w[0] = w[1] = w[2] = pixel;
+        } else {
+            const uint32_t b = pixel & 0xFF, g = (pixel >> 8) & 0xFF, r = (pixel >> 16) & 0xFF;
+            w[0] = b | g << 8 | r << 16 | b << 24;
+            w[1] = g | r << 8 | b << 16 | g << 24;
+            w[2] = r | b << 8 | g << 16 | r << 24;
+        }
+    }
+    // Four bytes are one word further on: the phase moves by one.
+    template <int P>
+    W32_ALWAYS_INLINE Bytes16 v16() const
+    {
+        typedef uint32_t Words __attribute__((vector_size(16)));
+        const Words v = {w[P % 3], w[(P + 1) % 3], w[(P + 2) % 3], w[P % 3]};
+        Bytes16 out;
+        std::memcpy(&out, &v, 16);
+        return out;
+    }
+    // (Through a reference: no 32-byte vector in the portable table's calls.)
+    template <int P>
+    W32_ALWAYS_INLINE void v32(Bytes32& out) const
+    {
+        typedef uint32_t Words __attribute__((vector_size(32)));
+        const Words v = {w[P % 3],       w[(P + 1) % 3], w[(P + 2) % 3], w[P % 3],
+                         w[(P + 1) % 3], w[(P + 2) % 3], w[P % 3],       w[(P + 1) % 3]};
+        std::memcpy(&out, &v, 32);
+    }
+};
+
+// The phase of the pattern at the last n bytes of a run of whole pixels.
+template <int B, size_t N>
+constexpr int end_phase = B == 3 ? int((3 - N % 3) % 3) : 0;
+
+// Byte masks by sliding window: the 16 or 32 bytes from kMasks + 64 - j
+// are set in bytes i < j, those from kMasks + 192 - j in bytes i >= j,
+// for j from -32 to 64.
+constexpr struct MaskTable {
+    uint8_t b[256];
+    constexpr MaskTable() : b()
+    {
+        for (int i = 0; i < 256; ++i) b[i] = (i < 64 || i >= 192) ? 0xFF : 0;
+    }
+} kMasks;
+
+// The mask of a window: set in bytes i < below and i >= from.
+// (Vectors in and out through references here: these are compiled for both
+// tables, and no 32-byte vector may be an argument in the portable one's.)
+template <class V>
+W32_ALWAYS_INLINE void window_mask(V& mask, ptrdiff_t below, ptrdiff_t from)
+{
+    V lt, ge;
+    std::memcpy(&lt, kMasks.b + 64 - below, sizeof(V));
+    std::memcpy(&ge, kMasks.b + 192 - from, sizeof(V));
+    mask = lt | ge;
+}
+
+// The first n bytes of m in reverse order (the rest as they are).
+template <size_t N, size_t... I>
+W32_ALWAYS_INLINE Bytes16 reversed_bytes(Bytes16 m, std::index_sequence<I...>)
+{
+    return __builtin_shufflevector(m, m, (I < N ? N - 1 - I : I)...);
+}
+template <size_t N>
+W32_ALWAYS_INLINE Bytes16 reversed(Bytes16 m)
+{
+    return reversed_bytes<N>(m, std::make_index_sequence<16>());
+}
+W32_ALWAYS_INLINE void reverse32(Bytes32& m)
+{
+    m = __builtin_shufflevector(m, m, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+// n bytes at p: the inside with the outline where mask is set (flip is
+// edge ^ inside).
+template <size_t N, class V>
+W32_ALWAYS_INLINE void run_window(uint8_t* p, const V& inside, const V& flip, const V& mask)
+{
+    const V v = inside ^ (flip & mask);
+    std::memcpy(p, &v, N);
+}
+
+// The colours of outline and inside as the windows use them, at each
+// phase (all the same but at 24 bits).
+template <int B, size_t Width>
+struct RunColours {
+    static constexpr int kPhases = B == 3 ? 3 : 1;  // the rest repeat within four bytes
+    Bytes16 inside16[kPhases], flip16[kPhases];     // flip: edge ^ inside
+    Bytes32 inside32[kPhases], flip32[kPhases];
+    W32_ALWAYS_INLINE RunColours(uint32_t edge, uint32_t inside)
+    {
+        const Repeated<B> e(edge), i(inside);
+        set<0>(e, i);
+        if constexpr (kPhases == 3) set<1>(e, i), set<2>(e, i);
+    }
+    template <int P>
+    W32_ALWAYS_INLINE void set(const Repeated<B>& e, const Repeated<B>& i)
+    {
+        inside16[P] = i.template v16<P>(), flip16[P] = inside16[P] ^ e.template v16<P>();
+        if constexpr (Width == 32) {
+            Bytes32 e32;
+            i.template v32<P>(inside32[P]), e.template v32<P>(e32);
+            flip32[P] = inside32[P] ^ e32;
+        }
+    }
+    template <size_t N>
+    W32_ALWAYS_INLINE const auto& inside_at(int phase) const
+    {
+        if constexpr (N > 16) return inside32[kPhases == 3 ? phase : 0];
+        else return inside16[kPhases == 3 ? phase : 0];
+    }
+    template <size_t N>
+    W32_ALWAYS_INLINE const auto& flip_at(int phase) const
+    {
+        if constexpr (N > 16) return flip32[kPhases == 3 ? phase : 0];
+        else return flip16[kPhases == 3 ? phase : 0];
+    }
+};
+
+template <size_t N>
+using Window = std::conditional_t<(N > 16), Bytes32, Bytes16>;
+
+// The start window's mask of a run with eb bytes of outline at each end
+// whose right outline starts at byte from, and the end window's: the
+// outline is symmetric, so the end's is the start's reversed (a shuffle
+// where the processor has one: the AVX2 table).
+template <size_t N, size_t Width>
+W32_ALWAYS_INLINE void end_masks(Window<N>& start, Window<N>& end, ptrdiff_t len, ptrdiff_t eb, ptrdiff_t from)
+{
+    constexpr ptrdiff_t n = ptrdiff_t(N);
+    window_mask(start, eb, from);
+    if constexpr (N > 16) {
+        end = start;
+        reverse32(end);
+    } else if constexpr (Width == 32) {
+        end = reversed<N>(start);
+    } else {
+        window_mask(end, std::max(eb - len + n, -n), n - eb);
+    }
+}
+
+// A run of len bytes (N <= len <= 2 N) at p with eb bytes of outline at
+// each end: two windows of N bytes, at its start and ending at its end,
+// each with the outline and inside where they fall in it.
+template <int B, size_t N, size_t Width, class Colours>
+W32_ALWAYS_INLINE void short_run(uint8_t* p, ptrdiff_t len, ptrdiff_t eb, const Colours& c)
+{
+    constexpr int P = end_phase<B, N>;
+    Window<N> m, end;
+    end_masks<N, Width>(m, end, len, eb, len - eb);
+    run_window<N>(p, c.template inside_at<N>(0), c.template flip_at<N>(0), m);
+    run_window<N>(p + len - ptrdiff_t(N), c.template inside_at<N>(P), c.template flip_at<N>(P), end);
+}
+
+// A row longer than twice the widest store (see outlined_runs_of), at p.
+template <void (*Fill)(uint8_t*, int, int, uint32_t), int B, size_t Width, class Colours>
+W32_ALWAYS_INLINE void long_run(uint8_t* p, ptrdiff_t len, ptrdiff_t eb, const OutlinedRun& run, int w, uint32_t edge,
+                                uint32_t inside, const Colours& c)
+{
+    constexpr ptrdiff_t N = ptrdiff_t(Width);
+    constexpr int P = end_phase<B, Width>, Mid = int(Width % 3);  // phases at len - N, N and len - 2 N
+    if (eb <= N) {
+        // The ends are a store each, the outline and some inside; the inside
+        // between them is two more stores up to four times the widest (before
+        // the ends: they overlap them), the span fill beyond (in order, left
+        // to right, as the row is written without them).
+        Window<Width> m, end;
+        end_masks<Width, Width>(m, end, len, eb, N);
+        if (len <= 4 * N) {
+            std::memcpy(p + N, &c.template inside_at<Width>(Mid), N);
+            std::memcpy(p + len - 2 * N, &c.template inside_at<Width>(Mid), N);
+            run_window<Width>(p, c.template inside_at<Width>(0), c.template flip_at<Width>(0), m);
+        } else {
+            run_window<Width>(p, c.template inside_at<Width>(0), c.template flip_at<Width>(0), m);
+            Fill(p, run.edge_end - run.start, w - 2 * run.edge_end, inside);
+        }
+        run_window<Width>(p + len - N, c.template inside_at<Width>(P), c.template flip_at<Width>(P), end);
+    } else {
+        const int edge_count = run.edge_end - run.start, inside_count = w - 2 * run.edge_end;
+        Fill(p, 0, edge_count, edge);
+        if (inside_count > 0) Fill(p, edge_count, inside_count, inside);
+        Fill(p, edge_count + inside_count, edge_count, edge);
+    }
+}
+
 // A shape's rows, one outlined run each (see PixelOps::outlined_runs).
-template <void (*Fill)(uint8_t*, int, int, uint32_t)>
+// Filled and outlined, a row of up to twice the widest store is two
+// overlapping stores, each with the outline and the inside already in
+// place (so one choice per row, of the store's size, instead of one per
+// part); up to four times, the inside between them is two more; a longer
+// one is filled with the inside and gets its ends on top of that. (Rows
+// whose outline is longer than a store take the three parts one by one.)
+template <void (*Fill)(uint8_t*, int, int, uint32_t), int B, size_t Width>
 W32_ALWAYS_INLINE void outlined_runs_of(uint8_t* row, ptrdiff_t stride, int x, int w, const OutlinedRun* runs,
                                         int rows, uint32_t edge, uint32_t inside, unsigned parts)
 {
@@ -271,12 +482,34 @@ W32_ALWAYS_INLINE void outlined_runs_of(uint8_t* row, ptrdiff_t stride, int x, i
             Fill(row, x + runs->start, w - 2 * runs->start, inside);
         return;
     }
-    const bool filled = parts & kRunInside;
-    for (; rows > 0; --rows, row += stride, ++runs) {
-        const int start = runs->start, end = runs->edge_end, edge_count = end - start;
-        Fill(row, x + start, edge_count, edge);
-        if (filled && w - 2 * end > 0) Fill(row, x + end, w - 2 * end, inside);
-        Fill(row, x + w - end, edge_count, edge);
+    if (!(parts & kRunInside)) {
+        for (; rows > 0; --rows, row += stride, ++runs) {
+            const int start = runs->start, edge_count = runs->edge_end - start;
+            Fill(row, x + start, edge_count, edge);
+            Fill(row, x + w - runs->edge_end, edge_count, edge);
+        }
+        return;
+    }
+    const RunColours<B, Width> c(edge, inside);
+    constexpr ptrdiff_t N = ptrdiff_t(Width);
+    uint8_t* base = row + ptrdiff_t(x) * B;
+    const ptrdiff_t wb = ptrdiff_t(w) * B;
+    for (; rows > 0; --rows, base += stride, ++runs) {
+        const ptrdiff_t start = ptrdiff_t(runs->start) * B, eb = ptrdiff_t(runs->edge_end) * B - start;
+        uint8_t* const p = base + start;
+        const ptrdiff_t len = wb - 2 * start;
+        if (len <= 16) [[likely]] {
+            if (len >= 8) short_run<B, 8, Width>(p, len, eb, c);
+            else if (len >= 4) short_run<B, 4, Width>(p, len, eb, c);
+            else if (len >= 2) short_run<B, 2, Width>(p, len, eb, c);
+            else short_run<B, 1, Width>(p, len, eb, c);
+        } else if (len <= 32) {
+            short_run<B, 16, Width>(p, len, eb, c);
+        } else if (len <= 2 * N) {
+            if constexpr (Width == 32) short_run<B, 32, Width>(p, len, eb, c);
+        } else {
+            long_run<Fill, B, Width>(p, len, eb, *runs, w, edge, inside, c);
+        }
     }
 }
 
@@ -289,7 +522,7 @@ void copy_rows_of(uint8_t* dst, ptrdiff_t dst_stride, const uint8_t* src, ptrdif
 // The table's spans, rectangles and runs for one format and store width.
 // Each is a function of its own with the span fill inlined into its loop;
 // the AVX2 ones are compiled for AVX2 and used only where the processor has it.
-#define W32_FILLS(name, fill, put, attr)                                                                          \
+#define W32_FILLS(name, fill, put, bytes, attr)                                                                          \
     template <size_t Width>                                                                                      \
     attr void name##_span(uint8_t* row, int x, int count, uint32_t pixel)                                        \
     {                                                                                                            \
@@ -310,19 +543,19 @@ void copy_rows_of(uint8_t* dst, ptrdiff_t dst_stride, const uint8_t* src, ptrdif
     attr void name##_runs(uint8_t* row, ptrdiff_t stride, int x, int w, const OutlinedRun* runs, int rows,      \
                           uint32_t edge, uint32_t inside, unsigned parts)                                        \
     {                                                                                                            \
-        outlined_runs_of<fill<Width>>(row, stride, x, w, runs, rows, edge, inside, parts);                       \
+        outlined_runs_of<fill<Width>, bytes, Width>(row, stride, x, w, runs, rows, edge, inside, parts);                       \
     }
 
-W32_FILLS(p8, fill8, put8, )
-W32_FILLS(p16, fill16, put16, )
-W32_FILLS(p24, fill24, put24, )
-W32_FILLS(p32, fill32, put32, )
+W32_FILLS(p8, fill8, put8, 1, )
+W32_FILLS(p16, fill16, put16, 2, )
+W32_FILLS(p24, fill24, put24, 3, )
+W32_FILLS(p32, fill32, put32, 4, )
 #if defined(__x86_64__) || defined(__i386__)
 #define W32_HAVE_AVX2_FILLS 1
-W32_FILLS(a8, fill8, put8, __attribute__((target("avx2"))))
-W32_FILLS(a16, fill16, put16, __attribute__((target("avx2"))))
-W32_FILLS(a24, fill24_wide, put24, __attribute__((target("avx2"))))
-W32_FILLS(a32, fill32, put32, __attribute__((target("avx2"))))
+W32_FILLS(a8, fill8, put8, 1, __attribute__((target("avx2"))))
+W32_FILLS(a16, fill16, put16, 2, __attribute__((target("avx2"))))
+W32_FILLS(a24, fill24_wide, put24, 3, __attribute__((target("avx2"))))
+W32_FILLS(a32, fill32, put32, 4, __attribute__((target("avx2"))))
 #endif
 #undef W32_FILLS
 

@@ -12,7 +12,9 @@ namespace w32 {
 // of width w: pixels [start, w - start) are drawn; with an outline the first
 // and last (edge_end - start) of them are the outline and those between
 // (from edge_end to w - edge_end, when there are any) the inside. A row
-// that is all outline has edge_end >= w - edge_end.
+// that is all outline has edge_end >= w - edge_end; start <= edge_end <=
+// (w + 1) / 2 always (the two outline runs never overlap by more than the
+// middle pixel).
 struct OutlinedRun {
     int32_t start, edge_end;
 };

@@ -199,6 +199,50 @@ TEST_P(FastPathTest, WideSpanStoresMatchThePortableOnes)
     }
 }
 
+// Outlined runs of every shape of row up to 140 pixels wide (every start,
+// every outline length up to a row all outline, each a row of its own), in
+// each part, through the chosen and the portable table: the same bytes as
+// pixel-by-pixel stores, and nothing outside the runs touched. Short rows
+// are stored as overlapping windows with the outline blended in; long ones
+// get their ends that way and the inside between.
+TEST_P(FastPathTest, OutlinedRunsOfEveryRowShapeMatchThePixels)
+{
+    const w32::PixelFormat format = w32::format_for_bits(GetParam());
+    const w32::PixelOps& chosen = w32::pixel_ops(format);
+    const w32::PixelOps& portable = w32::portable_pixel_ops(format);
+    const int bytes = chosen.bytes;
+    const uint32_t edge = 0xE1A5C3 & (bytes == 1 ? 0xFF : bytes == 2 ? 0xFFFF : 0xFFFFFF);
+    const uint32_t inside = 0x3C5A96 & (bytes == 1 ? 0xFF : bytes == 2 ? 0xFFFF : 0xFFFFFF);
+    for (int w = 1; w <= 140; ++w) {
+        std::vector<w32::OutlinedRun> runs;
+        for (int start = 0; 2 * start < w; ++start)
+            for (int end = start + 1; end <= (w + 1) / 2; ++end) runs.push_back({start, end});
+        const int x = w % 5;  // the box at different offsets in the row
+        const ptrdiff_t stride = ptrdiff_t(x + w + 3) * bytes;
+        const int rows = int(runs.size());
+        for (unsigned parts : {w32::kRunEdges, w32::kRunInside, w32::kRunEdges | w32::kRunInside}) {
+            std::vector<uint8_t> want(size_t(stride) * rows, 0x11);
+            for (int j = 0; j < rows; ++j)
+                for (int i = runs[j].start; i < w - runs[j].start; ++i) {
+                    const bool in_edge = i < runs[j].edge_end || i >= w - runs[j].edge_end;
+                    uint8_t* row = want.data() + stride * j;
+                    if (!(parts & w32::kRunEdges)) portable.put(row, x + i, inside);
+                    else if (in_edge) portable.put(row, x + i, edge);
+                    else if (parts & w32::kRunInside) portable.put(row, x + i, inside);
+                }
+            for (const w32::PixelOps* ops : {&chosen, &portable}) {
+                std::vector<uint8_t> got(want.size(), 0x11);
+                ops->outlined_runs(got.data(), stride, x, w, runs.data(), rows, edge, inside, parts);
+                for (int j = 0; j < rows; ++j)
+                    ASSERT_TRUE(std::equal(got.begin() + stride * j, got.begin() + stride * (j + 1),
+                                           want.begin() + stride * j))
+                        << GetParam() << " bits, " << (ops == &portable ? "portable, " : "") << "parts " << parts
+                        << ", " << w << " wide from " << runs[j].start << ", outline to " << runs[j].edge_end;
+            }
+        }
+    }
+}
+
 // A column, through the table and inline, stores four pixels a step and
 // ends with a step that overlaps the one before: for every length, up and
 // down the rows, exactly the column's pixels change and nothing around them.
