@@ -126,19 +126,23 @@ void BlitMemcpy(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * 228 * 164 * bytes_of(bits));
 }
 
-// The runner's pattern: a column at a time, colours cycling through a table.
+// The runner's pattern: a column at a time, colours cycling through a table
+// (229 x 165 pixels a pass; q carries the colour on).
+void cycling_pass(HDC dc, int& q)
+{
+    for (int x = 731; x <= 959; ++x)
+        for (int y = 110; y <= 274; ++y) {
+            SetPixel(dc, x, y, PALETTEINDEX(q + 1));
+            q = q == 219 ? 0 : q + 1;
+        }
+}
+
 void SetPixelCycling(benchmark::State& state)
 {
     const int bits = int(state.range(0));
     Target t(bits);
     int q = 0;
-    for (auto _ : state) {
-        for (int x = 731; x <= 959; ++x)
-            for (int y = 110; y <= 274; ++y) {
-                SetPixel(t.dc, x, y, PALETTEINDEX(q + 1));
-                q = q == 219 ? 0 : q + 1;
-            }
-    }
+    for (auto _ : state) cycling_pass(t.dc, q);
     state.SetItemsProcessed(int64_t(state.iterations()) * 229 * 165);
 }
 
@@ -156,13 +160,7 @@ void SetPixelWhileScannedOut(benchmark::State& state)
         }
     });
     int q = 0;
-    for (auto _ : state) {
-        for (int x = 731; x <= 959; ++x)
-            for (int y = 110; y <= 274; ++y) {
-                SetPixel(t.dc, x, y, PALETTEINDEX(q + 1));
-                q = q == 219 ? 0 : q + 1;
-            }
-    }
+    for (auto _ : state) cycling_pass(t.dc, q);
     done.store(true);
     scanout.join();
     state.SetItemsProcessed(int64_t(state.iterations()) * 229 * 165);

@@ -209,8 +209,12 @@ inline bool in_clip_list(const Dc& dc, int x, int y)
 // path stays as it was without the list.
 #define W32_INLINE __attribute__((always_inline))
 template <class Draw>
-__attribute__((noinline)) void each_clip_of_list(Dc& dc, Draw& draw)
+inline void each_clip(Dc& dc, Draw&& draw)
 {
+    if (dc.clip_count <= 1) [[likely]] {
+        draw();
+        return;
+    }
     const RECT between = dc.clip;
     const RECT* r = clip_rects(dc);
     for (int i = 0; i < dc.clip_count; ++i) {
@@ -218,17 +222,6 @@ __attribute__((noinline)) void each_clip_of_list(Dc& dc, Draw& draw)
         draw();
     }
     dc.clip = between;
-}
-// The list's loop out of line, so the one-rectangle path saves no more
-// registers than its own drawing needs.
-template <class Draw>
-inline void each_clip(Dc& dc, Draw&& draw)
-{
-    if (dc.clip_count <= 1) [[likely]] {
-        draw();
-        return;
-    }
-    each_clip_of_list(dc, draw);
 }
 
 // Sets the clip to area minus the holes (surface coordinates), as bands.
